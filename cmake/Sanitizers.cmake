@@ -1,0 +1,10 @@
+# GLIMMORA_SANITIZE=address builds with ASan+UBSan (leak checking on); =thread with TSan.
+if(GLIMMORA_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(GLIMMORA_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT GLIMMORA_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "GLIMMORA_SANITIZE must be empty, 'address' or 'thread'")
+endif()
