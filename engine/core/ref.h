@@ -51,9 +51,8 @@ class Ref {
   T* get() const { return p_; }
   T* operator->() const { return p_; }
   T& operator*() const { return *p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-  bool operator==(const Ref& o) const { return p_ == o.p_; }
-  bool operator==(const T* o) const { return p_ == o; }
+  // Hands the object to APIs that take a plain pointer (and retain it themselves).
+  operator T*() const { return p_; }
 
  private:
   T* p_ = nullptr;
