@@ -65,7 +65,8 @@ class AudioEngine {
   // log line once per name, if the file is missing or cannot be decoded; then nothing plays.
   bool playBackgroundMusic(const std::string& name, bool loop = true);
   void stopBackgroundMusic();
-  // True from a successful start until stop (or until a track without loop ends); paused counts.
+  // True from a successful start until stop or until a track without loop ends (a silent player
+  // cannot tell, so its track plays until stopped); paused counts as playing.
   bool isBackgroundMusicPlaying() const;
   // Name of the current track, empty when none was started or it was stopped.
   const std::string& backgroundMusic() const { return musicName_; }
