@@ -20,6 +20,7 @@ constexpr char kLogTag[] = "http";
 constexpr int kPollCeilingMs = 1000;
 constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr long kMinTimeoutMs = 1;  // curl reads 0 as "no timeout"
+constexpr double kMaxTimeoutMs = 24.0 * 60 * 60 * kMillisecondsPerSecond;
 
 std::once_flag gGlobalInitOnce;
 
@@ -71,7 +72,8 @@ std::string refusalReason(const HttpRequest& request, bool allowPlainHttp) {
 
 long toTimeoutMs(double seconds) {
   const double ms = std::ceil(seconds * kMillisecondsPerSecond);
-  return ms < kMinTimeoutMs ? kMinTimeoutMs : static_cast<long>(ms);
+  if (!(ms >= kMinTimeoutMs)) return kMinTimeoutMs;  // also NaN
+  return static_cast<long>(std::min(ms, kMaxTimeoutMs));
 }
 
 // Hands `response` to `handler` on the main thread, unless the client is gone by then.

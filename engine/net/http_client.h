@@ -37,8 +37,8 @@ inline constexpr std::size_t kDefaultMaxBodyBytes = 64 * 1024;
 struct HttpSettings {
   std::string caBundlePath;     // empty: the system's CA store; else only this bundle is trusted
   bool allowPlainHttp = false;  // only https: unless a local test turns this on
-  double connectTimeoutSeconds = kDefaultConnectTimeoutSeconds;
-  double totalTimeoutSeconds = kDefaultTotalTimeoutSeconds;
+  double connectTimeoutSeconds = kDefaultConnectTimeoutSeconds;  // at least 1 ms
+  double totalTimeoutSeconds = kDefaultTotalTimeoutSeconds;      // whole request, at least 1 ms
   std::size_t maxBodyBytes = kDefaultMaxBodyBytes;  // a longer response body is a failure
 };
 
