@@ -15,7 +15,7 @@ namespace eng {
 struct HttpRequest {
   std::string method = "GET";  // "GET", "POST", "PUT", ... (an upper-case token)
   std::string url;
-  std::string body;  // sent as is; a POST without headers goes as form data
+  std::string body;  // sent as is; without a Content-Type header curl labels it form data
   std::vector<std::pair<std::string, std::string>> headers;  // name, value
 };
 
