@@ -1,6 +1,7 @@
 // Host methods over a real JVM, embedded in this process (one VM per process, so one binary).
 #include "engine/platform/jni/jni_host_methods.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <jni.h>
 
@@ -11,6 +12,7 @@
 
 #include "engine/core/main_queue.h"
 #include "engine/platform/jni/jni_env.h"
+#include "engine/platform/jni/jni_natives.h"
 
 namespace eng {
 namespace {
@@ -27,6 +29,7 @@ JNIEnv* mainEnv() {
         {const_cast<char*>("-Xrs"), nullptr},         // leave the process's signals alone
         {const_cast<char*>("-XX:+UseSerialGC"), nullptr},
         {const_cast<char*>("-Xmx64m"), nullptr},
+        {const_cast<char*>("-XX:+DisableAttachMechanism"), nullptr},  // no listener thread
     };
     JavaVMInitArgs args{};
     args.version = JNI_VERSION_1_8;
@@ -500,6 +503,23 @@ TEST_F(JniHostMethodsTest, BadNativeEntriesFailAloneAndLeaveNoException) {
   EXPECT_TRUE(host_.callVoid(kHost, "showExitPop", "()V"));
   EXPECT_EQ(natives.probes.load(), 1) << "a Java method was replaced";
   EXPECT_EQ(takeCalls(env_), (std::vector<Recorded>{{"showExitPop", "", kMain}}));
+}
+
+TEST_F(JniHostMethodsTest, ExportNameIsTheOneTheVmResolves) {
+  // The VM finds the hand-written export when the method is first called...
+  JniLocalRef<jclass> cls(env_, hostClass(env_));
+  jmethodID load =
+      env_->GetStaticMethodID(cls.get(), "loadAndCallExported", "(Ljava/lang/String;)I");
+  JniLocalRef<jstring> path(env_, env_->NewStringUTF(GLIMMORA_TEST_EXPORTS_LIBRARY));
+  jint answer = env_->CallStaticIntMethod(cls.get(), load, path.get());
+  expectNoException(env_, "loadAndCallExported");
+  EXPECT_EQ(answer, 42);
+  // ...and that symbol is the one jniExportName gives for the method.
+  std::string name = jniExportName(kHost, "exported_probe$x");
+  void* library = dlopen(GLIMMORA_TEST_EXPORTS_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(library, nullptr) << "the VM did not load the library";
+  EXPECT_NE(dlsym(library, name.c_str()), nullptr) << name;
+  dlclose(library);
 }
 
 }  // namespace

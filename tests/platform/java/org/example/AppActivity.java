@@ -73,6 +73,13 @@ public final class AppActivity {
   static native String initScaleVal();
   static native void probeNative();
 
+  // Resolved by the VM under its standard export name from a library loaded here.
+  static native int exported_probe$x();
+  static int loadAndCallExported(String libraryPath) {
+    System.load(libraryPath);
+    return exported_probe$x();
+  }
+
   // Calls the native methods from a Java thread of its own, as the host does, and waits for it.
   static void callNativesFromJavaThread() throws InterruptedException {
     Thread thread = new Thread(() -> {
