@@ -1,0 +1,113 @@
+#pragma once
+// Shader programs, the program cache and per-node program state.
+//
+// Vertices reach the shaders already in clip space: the renderer maps design space to clip
+// space on the CPU while it copies quads into its batch buffer, so the standard vertex shader
+// carries no model-view-projection matrix and one batch can hold quads of any node.
+// Attributes: "a_position" (vec4), "a_texCoord" (vec2), "a_color" (vec4, premultiplied);
+// varyings "v_fragmentColor" and "v_texCoord"; the sampler "u_texture" reads texture unit 0.
+
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/ref.h"
+#include "engine/render/gl.h"
+
+namespace eng {
+
+// Cache key of the standard position-texture-colour program (no MVP matrix).
+inline constexpr const char* kProgramPositionTextureColorNoMvp = "ShaderPositionTextureColor_noMVP";
+
+// Source of the standard vertex shader and its fragment shader (GLSL ES 1.00).
+const char* positionTextureColorNoMvpVertexShader();
+const char* positionTextureColorFragmentShader();
+
+enum VertexAttrib : GLuint { kAttribPosition = 0, kAttribTexCoord = 1, kAttribColor = 2 };
+
+struct Uniform {
+  std::string name;
+  GLint location = -1;
+  GLenum type = 0;
+  GLint size = 0;
+};
+
+class GLProgram : public RefCounted {
+ public:
+  // Compiles and links; on failure logs the compiler's or linker's log, fills `error` and
+  // returns null. Needs a current GL context.
+  static Ref<GLProgram> create(const std::string& vertexSource, const std::string& fragmentSource,
+                               std::string* error = nullptr);
+  GLProgram() = default;
+  ~GLProgram() override;
+
+  GLuint id() const { return id_; }
+  // The active uniform of that name, or null.
+  const Uniform* uniform(const std::string& name) const;
+  GLint uniformLocation(const std::string& name) const;
+  void use() const;
+
+ private:
+  GLuint id_ = 0;
+  std::unordered_map<std::string, Uniform> uniforms_;
+};
+
+// Programs by name. The standard program is built on first use.
+class ProgramCache {
+ public:
+  static ProgramCache& instance();
+  GLProgram* program(const std::string& key) const;
+  void addProgram(GLProgram* program, const std::string& key);
+  // The standard position-texture-colour program (null only if it fails to build).
+  GLProgram* standardProgram();
+  // Forgets every program (a new GL context).
+  void clear() { programs_.clear(); }
+
+ private:
+  std::unordered_map<std::string, Ref<GLProgram>> programs_;
+};
+
+// The uniform values and callbacks one node draws with. Values are uploaded and callbacks run
+// each time a batch using this state is drawn. Quads batch together only when they share the
+// same state object (or have none).
+class ProgramState : public RefCounted {
+ public:
+  using UniformCallback = std::function<void(GLProgram* program, const Uniform& uniform)>;
+
+  static Ref<ProgramState> create(GLProgram* program) { return make<ProgramState>(program); }
+  explicit ProgramState(GLProgram* program) : program_(program) {}
+
+  GLProgram* program() const { return program_.get(); }
+  void setUniformFloat(const std::string& name, float v);
+  void setUniformInt(const std::string& name, int v);
+  void setUniformVec2(const std::string& name, float x, float y);
+  void setUniformVec3(const std::string& name, float x, float y, float z);
+  void setUniformVec4(const std::string& name, float x, float y, float z, float w);
+  // Nine floats in the order given, uploaded with transpose false.
+  void setUniformMat3(const std::string& name, const float* m);
+  // Registering again under the same name replaces the earlier callback.
+  void setUniformCallback(const std::string& name, UniformCallback callback);
+  bool hasUniformCallback(const std::string& name) const { return callbacks_.count(name) != 0; }
+  // The value last set for `name` (up to 9 floats), or null.
+  const float* uniformValue(const std::string& name) const;
+
+  // Uses the program, uploads the values and runs the callbacks (uniforms the program does not
+  // have are skipped).
+  void apply() const;
+
+ private:
+  enum class Kind { Float, Int, Vec2, Vec3, Vec4, Mat3 };
+  struct Value {
+    Kind kind;
+    std::array<float, 9> v{};
+  };
+  void set(const std::string& name, Kind kind, const float* v, int n);
+
+  Ref<GLProgram> program_;
+  std::map<std::string, Value> values_;
+  std::map<std::string, UniformCallback> callbacks_;
+};
+
+}  // namespace eng

@@ -1,0 +1,178 @@
+#pragma once
+// The renderer: nodes submit draw commands while the scene graph is visited; render() sorts
+// them by global z (stable, so scene-graph order decides among equal z, and negative global z
+// draws before everything at 0) and draws consecutive quads that share texture, program
+// state and blend factors with one draw call.
+//
+// Commands go into passes. A frame is one pass onto the screen; a render target's begin/end
+// opens a pass into its own framebuffer, which runs at its place in the enclosing pass (or on
+// its own when no pass is open). Each pass maps its design-space rectangle onto its viewport;
+// quads are converted to clip space on submission.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/render/gl.h"
+#include "engine/render/program.h"
+#include "engine/render/texture.h"
+
+namespace eng {
+
+class Director;
+class Node;
+class Scene;
+
+// One vertex as the shaders get it: clip-space position, texture coordinate, premultiplied
+// colour.
+struct Vertex {
+  float x = 0, y = 0;
+  float u = 0, v = 0;
+  uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
+// Four corners of a quad; positions in design space when submitted.
+struct Quad {
+  Vertex bl, br, tl, tr;
+};
+
+struct BlendFunc {
+  GLenum src = GL_ONE;
+  GLenum dst = GL_ONE_MINUS_SRC_ALPHA;
+  constexpr bool operator==(const BlendFunc&) const = default;
+  // Premultiplied alpha, the default of every node.
+  static constexpr BlendFunc alphaPremultiplied() { return {GL_ONE, GL_ONE_MINUS_SRC_ALPHA}; }
+  static constexpr BlendFunc alphaStraight() { return {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}; }
+  static constexpr BlendFunc additive() { return {GL_ONE, GL_ONE}; }
+  // Writes the source unchanged.
+  static constexpr BlendFunc disabled() { return {GL_ONE, GL_ZERO}; }
+};
+
+// Why a batch ended before the next quad (counted per frame).
+enum class BatchBreak {
+  Texture,       // a different texture
+  ProgramState,  // a different program or uniform state
+  Blend,         // different blend factors
+  BufferFull,    // the batch buffer was full
+  Custom,        // a custom command or a pass ran in between
+  kCount
+};
+const char* batchBreakName(BatchBreak reason);
+
+struct FrameStats {
+  int drawCalls = 0;
+  int quads = 0;
+  int batches = 0;
+  int quadCommands = 0;  // quad submissions (one per sprite)
+  int customCommands = 0;
+  int passes = 0;
+  int culled = 0;  // submissions rejected as wholly outside the viewport
+  int breaks[static_cast<int>(BatchBreak::kCount)] = {};
+  int breaksFor(BatchBreak reason) const { return breaks[static_cast<int>(reason)]; }
+};
+
+class Renderer {
+ public:
+  // Quads per batch buffer; indices stay within 16 bits (ES 2 has no 32-bit indices).
+  static constexpr std::size_t kMaxQuadsPerBuffer = 16384;
+
+  using CustomCommand = std::function<void(Renderer&)>;
+  using CaptureCallback = std::function<void(bool succeeded, const std::string& path)>;
+
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Creates the GL buffers; needs a current context. False with a reason on failure.
+  bool init(std::string* error = nullptr);
+
+  // The framebuffer that frames draw into (0 for a window; the FBO of a headless context).
+  void setScreenFramebuffer(GLuint fbo) { screenFbo_ = fbo; }
+  GLuint screenFramebuffer() const { return screenFbo_; }
+  void setClearColor(Color4F color) { clearColor_ = color; }
+
+  // Makes this renderer the director's: every frame clears the screen, visits the running
+  // scene, renders, then carries out pending screen captures.
+  void installInto(Director& director);
+  // One frame of `scene` onto the screen: view pixels from the director's view size, design
+  // space from its design size.
+  void drawFrame(Scene* scene, Size viewPixels, Size designSize);
+
+  // --- submission (called from Node::draw) ---
+  // Copies `count` quads (design-space positions) with their state into the current pass.
+  void addQuads(float globalZ, Texture2D* texture, ProgramState* state, BlendFunc blend,
+                const Quad* quads, std::size_t count);
+  // Runs `command` at its place in the sorted order, after the quads before it are drawn.
+  void addCustomCommand(float globalZ, CustomCommand command);
+  // False when `worldBounds` lies wholly outside the current pass's design rectangle (such
+  // nodes are not submitted; counted as culled).
+  bool isVisible(const Rect& worldBounds);
+  // The current pass's design rectangle (what its viewport shows).
+  Rect visibleRect() const;
+  // Design-space rectangle to framebuffer pixels of the pass being drawn (custom commands,
+  // e.g. a scissor box).
+  Rect toPixels(const Rect& designRect) const;
+  // Whether the frame's pass is open (commands submitted now will be drawn this frame).
+  bool inPass() const { return !openPasses_.empty(); }
+
+  // Draws everything queued so far, so it is complete when the call returns ("render now").
+  void render();
+
+  // Writes the screen, after the current frame is drawn, as a PNG named `fileName` in
+  // `directory`, then calls `callback` (succeeded, full path) on the main thread after that
+  // frame.
+  void captureScreen(const std::string& directory, const std::string& fileName,
+                     CaptureCallback callback);
+
+  // Counters since the last frame began, and of the last whole frame.
+  const FrameStats& stats() const { return stats_; }
+  const FrameStats& lastFrameStats() const { return lastFrame_; }
+  void resetStats() { stats_ = FrameStats{}; }
+
+  // --- passes (render targets) ---
+  struct PassTarget {
+    GLuint fbo = 0;
+    int widthPixels = 0, heightPixels = 0;
+    Rect designRect;  // what the viewport shows
+  };
+  void beginPass(const PassTarget& target);
+  void endPass();
+  // Clears the current pass's framebuffer at this point of its order (colour, depth, stencil).
+  void addClear(float globalZ, Color4F color);
+
+ private:
+  struct Command;
+  struct Pass;
+  void execute(Pass& pass);
+  void flush();
+  void applyPass(const Pass& pass);
+  void runCaptures();
+
+  GLuint vbo_ = 0, ibo_ = 0;
+  GLuint screenFbo_ = 0;
+  Color4F clearColor_{0, 0, 0, 1};
+  std::vector<std::unique_ptr<Pass>> topLevel_;  // passes waiting for render()
+  std::vector<Pass*> openPasses_;
+  std::vector<Vertex> batchVertices_;
+  const Pass* drawingPass_ = nullptr;
+  FrameStats stats_, lastFrame_;
+
+  struct PendingCapture {
+    std::string path;
+    CaptureCallback callback;
+  };
+  std::vector<PendingCapture> captures_;
+  bool initialised_ = false;
+};
+
+// Reads `width` x `height` pixels of the bound framebuffer at (x, y) into an image, top row
+// first. The values are as stored (premultiplied); see unpremultiplyImage.
+Image readFramebuffer(GLuint fbo, int x, int y, int width, int height);
+
+}  // namespace eng

@@ -1,0 +1,90 @@
+#pragma once
+// Sprites: a rectangle of a texture drawn as one quad.
+//
+// The anchor defaults to the middle (0.5, 0.5). The quad's vertex colour is the displayed
+// colour times the displayed opacity, premultiplied like the textures, so opacity and tint
+// work with the default blend ONE / ONE_MINUS_SRC_ALPHA.
+
+#include <string>
+
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+#include "engine/scene/node.h"
+
+namespace eng {
+
+class Sprite : public Node {
+ public:
+  // Null (and one log line from the texture cache) when the file is missing or unreadable.
+  static Ref<Sprite> create(const std::string& fileName);
+  static Ref<Sprite> create(const std::string& fileName, const Rect& rect);
+  static Ref<Sprite> createWithTexture(Texture2D* texture);
+  static Ref<Sprite> createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
+  static Ref<Sprite> createWithSpriteFrame(SpriteFrame* frame);
+  // A sprite without a texture (draws nothing until it gets one).
+  static Ref<Sprite> create();
+
+  Sprite();
+
+  // Initialisers; each returns false when the sprite cannot be made. The file forms load
+  // through the texture cache and land in initWithTexture.
+  virtual bool initWithFile(const std::string& fileName);
+  virtual bool initWithFile(const std::string& fileName, const Rect& rect);
+  // Whole texture.
+  virtual bool initWithTexture(Texture2D* texture);
+  virtual bool initWithTexture(Texture2D* texture, const Rect& rect);
+  // The base initialisation every other form ends in.
+  virtual bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
+  virtual bool initWithSpriteFrame(SpriteFrame* frame);
+
+  // --- texture ---
+  Texture2D* texture() const { return texture_.get(); }
+  // Shows the file's image (whole texture, content size follows) and keeps everything else:
+  // position, anchor, scale, opacity, colour, flips, blend and program state. When the file
+  // is missing nothing changes and false is returned.
+  bool setTexture(const std::string& fileName);
+  // Swaps the texture; null keeps the old rectangle and draws nothing.
+  virtual void setTexture(Texture2D* texture);
+  // Texture pixels, origin top-left. The content size becomes the rectangle's size.
+  void setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+  void setTextureRect(const Rect& rect, bool rotated, Size untrimmedSize);
+  const Rect& textureRect() const { return rect_; }
+  bool isTextureRectRotated() const { return rectRotated_; }
+  void setSpriteFrame(SpriteFrame* frame);
+  SpriteFrame* spriteFrame() const { return frame_.get(); }
+
+  void setFlippedX(bool flipped);
+  void setFlippedY(bool flipped);
+  bool isFlippedX() const { return flipX_; }
+  bool isFlippedY() const { return flipY_; }
+
+  BlendFunc blendFunc() const { return blend_; }
+  void setBlendFunc(BlendFunc blend) { blend_ = blend; }
+  // Null: the standard program, no uniforms (such sprites batch with each other).
+  ProgramState* programState() const { return programState_.get(); }
+  void setProgramState(ProgramState* state) { programState_ = state; }
+
+  // The quad in content space (positions in design units, colours premultiplied).
+  const Quad& quad() const { return quad_; }
+
+  void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+
+ protected:
+  // Recomputes the vertex colours from the displayed colour and opacity.
+  void updateColor() override;
+
+ private:
+  void updateTexCoords();
+  void updatePositions();
+
+  Ref<Texture2D> texture_;
+  Ref<SpriteFrame> frame_;
+  Rect rect_;
+  bool rectRotated_ = false;
+  bool flipX_ = false, flipY_ = false;
+  BlendFunc blend_;
+  Ref<ProgramState> programState_;
+  Quad quad_;
+};
+
+}  // namespace eng

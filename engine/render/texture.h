@@ -1,0 +1,120 @@
+#pragma once
+// Images, textures, sprite frames and the texture cache.
+//
+// Textures hold premultiplied alpha: PNG files (straight alpha) are multiplied out at load, so
+// every sprite blends with ONE / ONE_MINUS_SRC_ALPHA. Texture rectangles are in texture
+// pixels with the origin at the top-left corner of the image, y growing downwards.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/render/gl.h"
+
+namespace eng {
+
+// 8-bit RGBA pixels, top row first, 4 bytes per pixel, no padding.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+
+  bool empty() const { return width <= 0 || height <= 0; }
+  uint8_t* pixel(int x, int y) { return &pixels[(static_cast<std::size_t>(y) * width + x) * 4]; }
+  const uint8_t* pixel(int x, int y) const {
+    return &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+  }
+};
+
+// Decodes a PNG of any colour type into straight-alpha RGBA8.
+bool decodePng(const void* data, std::size_t size, Image* out, std::string* error = nullptr);
+bool loadPngFile(const std::string& path, Image* out, std::string* error = nullptr);
+// Encodes straight-alpha RGBA8 as a PNG with alpha.
+bool encodePng(const Image& image, std::string* out, std::string* error = nullptr);
+// Writes the PNG crash-safely (the old file stays whole if writing fails).
+bool savePngFile(const std::string& path, const Image& image, std::string* error = nullptr);
+// In place: straight alpha to premultiplied, and back (pixels with alpha 0 become 0, 0, 0, 0).
+void premultiplyImage(Image& image);
+void unpremultiplyImage(Image& image);
+
+class Texture2D : public RefCounted {
+ public:
+  Texture2D() = default;
+  // Uploads a straight-alpha image, premultiplying it. Null with a reason when GL refuses.
+  static Ref<Texture2D> createFromImage(const Image& straight, std::string* error = nullptr);
+  // An uninitialised RGBA8 texture of the given pixel size (render targets draw into it).
+  static Ref<Texture2D> createEmpty(int widthPixels, int heightPixels,
+                                    std::string* error = nullptr);
+  ~Texture2D() override;
+
+  GLuint name() const { return name_; }
+  int pixelsWide() const { return width_; }
+  int pixelsHigh() const { return height_; }
+  // Size in design units; one unit per pixel.
+  Size contentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+  // Every texel had alpha 255 at load (such art may be drawn without blending).
+  bool isOpaque() const { return opaque_; }
+  bool hasPremultipliedAlpha() const { return true; }
+  // The file the texture came from (empty for render targets).
+  const std::string& fileName() const { return fileName_; }
+  void setFileName(const std::string& name) { fileName_ = name; }
+
+ private:
+  GLuint name_ = 0;
+  int width_ = 0, height_ = 0;
+  bool opaque_ = false;
+  std::string fileName_;
+};
+
+// A texture and a rectangle of it (texture pixels, origin top-left). `rotated` means the
+// rectangle holds the image turned 90 degrees clockwise, as texture packers store it.
+class SpriteFrame : public RefCounted {
+ public:
+  static Ref<SpriteFrame> create(Texture2D* texture, const Rect& rect, bool rotated = false) {
+    return make<SpriteFrame>(texture, rect, rotated);
+  }
+  SpriteFrame(Texture2D* texture, const Rect& rect, bool rotated)
+      : texture_(texture), rect_(rect), rotated_(rotated) {}
+  Texture2D* texture() const { return texture_.get(); }
+  const Rect& rect() const { return rect_; }
+  bool isRotated() const { return rotated_; }
+
+ private:
+  Ref<Texture2D> texture_;
+  Rect rect_;
+  bool rotated_;
+};
+
+// Textures keyed by file name. Needs a current GL context.
+class TextureCache {
+ public:
+  // Maps a file name to a readable path; empty when there is no such resource.
+  using Resolver = std::function<std::string(const std::string& fileName)>;
+
+  static TextureCache& instance();
+
+  // Without a resolver a file name is used as a path as it stands.
+  void setResolver(Resolver resolver) { resolver_ = std::move(resolver); }
+  std::string resolve(const std::string& fileName) const;
+
+  // The cached texture of `fileName`, loading it on first use. Null (and one log line) when
+  // the file is missing or cannot be decoded.
+  Texture2D* addImage(const std::string& fileName);
+  // Caches a texture made elsewhere under `key`.
+  void addTexture(const std::string& key, Texture2D* texture);
+  Texture2D* textureForKey(const std::string& fileName) const;
+  void removeTextureForKey(const std::string& fileName);
+  // Drops every cached texture; textures still used by sprites live on until those let go.
+  void removeAllTextures();
+  std::size_t size() const { return textures_.size(); }
+
+ private:
+  std::unordered_map<std::string, Ref<Texture2D>> textures_;
+  Resolver resolver_;
+};
+
+}  // namespace eng

@@ -1,0 +1,55 @@
+#pragma once
+// A sprite whose colours are rotated about the grey axis of RGB space by an angle (radians),
+// so one item image can be shown in any colour. The rotation runs in a fragment shader shared
+// by every instance (cached as "hue_program"); each sprite keeps its own program state with its
+// 3 x 3 colour matrix (already multiplied by the sprite's alpha) and "u_alpha".
+
+#include <string>
+
+#include "engine/render/program.h"
+#include "engine/render/sprite.h"
+
+// 3 x 3 matrices, row-major (row index first). rs, rc: sine and cosine of the rotation.
+void xRotateMat(float m[3][3], float rs, float rc);
+void yRotateMat(float m[3][3], float rs, float rc);
+void zRotateMat(float m[3][3], float rs, float rc);
+// c = b x a; c may be the same array as a or b.
+void matrixMult(float a[3][3], float b[3][3], float c[3][3]);
+void premultiplyAlpha(float m[3][3], float alpha);
+// The hue rotation by `angle` radians, written over m.
+void hueMatrix(float m[3][3], float angle);
+// The fragment shader source (GLSL ES 1.00).
+const char* colorRotationShaderBody();
+
+class SpriteWithHue : public eng::Sprite {
+ public:
+  // Null when the image cannot be loaded.
+  static eng::Ref<SpriteWithHue> create(const std::string& fileName);
+
+  ~SpriteWithHue() override;
+
+  bool initWithTexture(eng::Texture2D* texture) override;
+  bool initWithTexture(eng::Texture2D* texture, const eng::Rect& rect) override;
+  bool initWithTexture(eng::Texture2D* texture, const eng::Rect& rect, bool rotated) override;
+  bool initWithSpriteFrame(eng::SpriteFrame* frame) override;
+
+  float getHue() const { return hue_; }
+  void setHue(float angle);
+  // Displayed opacity / 255.
+  float getAlpha() const;
+  void updateAlpha();
+  void updateColorMatrix();
+  void hueUniformCallback(eng::GLProgram* program, const eng::Uniform& uniform);
+  // The colour matrix as last computed (row-major).
+  const float (&colorMatrix() const)[3][3] { return mat_; }
+
+ protected:
+  void setupDefaultSettings();
+  void initShader();
+  const char* shaderBody() const { return colorRotationShaderBody(); }
+  void updateColor() override;
+
+ private:
+  float hue_ = 0;
+  float mat_[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+};
