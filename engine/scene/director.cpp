@@ -102,6 +102,9 @@ void Director::setNextScene(Ref<Scene> next) {
     old->onExit();
     old->cleanup();
   }
+  if (auto* t = dynamic_cast<TransitionScene*>(next.get())) {
+    t->out_ = runningIsTransition ? nullptr : old;
+  }
   running_ = next;
   if (running_ && !(runningIsTransition && nextWasEntered_)) running_->onEnter();
   nextWasEntered_ = false;

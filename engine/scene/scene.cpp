@@ -35,7 +35,6 @@ float TransitionScene::progress() const {
 void TransitionScene::onEnter() {
   Scene::onEnter();
   Director& d = Director::instance();
-  out_ = d.runningScene();
   startedAt_ = d.time();
   finished_ = false;
   d.eventDispatcher().setBlockedByTransition(true);

@@ -49,6 +49,7 @@ class TransitionScene : public Scene {
   Ref<Scene> in_, out_;
   double startedAt_ = 0;
   bool finished_ = false;
+  friend class Director;
 };
 
 }  // namespace eng
