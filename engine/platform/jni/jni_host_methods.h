@@ -4,6 +4,15 @@
 // (JNI_OnLoad runs on one): a native thread looking a class up by name only sees the system
 // classes. Calls may come from any thread; a thread the VM does not know is attached for the rest
 // of its life. Thread-safe.
+//
+// In the Android library:
+//   jint JNI_OnLoad(JavaVM* vm, void*) {
+//     hostMethods.setJavaVm(vm);
+//     hostMethods.cacheClass(kActivityClass);
+//     hostMethods.registerNatives(kActivityClass, kNativeMethodTable);
+//     return eng::kJniVersion;
+//   }
+// A test that creates its own VM does the same right after JNI_CreateJavaVM.
 
 #include <jni.h>
 
