@@ -2,9 +2,9 @@
 //
 //   sound_gen --out DIR --work DIR --manifest FILE [--jobs N]
 //
-// Sounds render in parallel, each in its own scratch folder under --work; a finished MP3 is
-// moved into --out only when its whole recipe succeeded. The manifest is written last, so it
-// exists only after a complete run.
+// Sounds render in parallel, each in its own scratch folder under --work (removed again once the
+// sound is done); a finished MP3 is moved into --out only when its whole recipe succeeded. The
+// manifest is written last, so it exists only after a complete run.
 
 #include <algorithm>
 #include <atomic>
@@ -83,6 +83,8 @@ std::string renderOne(const snd::SoundRecipe& recipe, size_t index, const Option
     return "cannot move " + encoded.string() + " into " + options.out.string() + ": " +
            ec.message();
   }
+  // Intermediates are kept only when a recipe fails, to look at them.
+  fs::remove_all(scratch, ec);
   return {};
 }
 

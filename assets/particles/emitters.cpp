@@ -156,7 +156,7 @@ EmitterDef sparkle1() {
   d.startParticleSize = 34;
   d.startParticleSizeVariance = 12;
   d.finishParticleSize = 0;
-  d.startColor = {1.0, 0.98, 0.85, 1.0};
+  d.startColor = {1.0, 0.94, 0.7, 1.0};
   d.startColorVariance = {0.0, 0.05, 0.3, 0.0};
   d.finishColor = {1.0, 0.85, 0.5, 0.2};
   d.rotationStartVariance = 90;
@@ -355,8 +355,8 @@ EmitterDef dressBlink() {
   d.startParticleSizeVariance = 3;
   d.finishParticleSize = 30;
   d.finishParticleSizeVariance = 10;
-  d.startColor = {1.0, 1.0, 1.0, 0.9};
-  d.startColorVariance = {0.0, 0.1, 0.1, 0.1};
+  d.startColor = {1.0, 0.92, 0.92, 0.9};
+  d.startColorVariance = {0.0, 0.08, 0.08, 0.1};
   d.finishColor = {1.0, 0.95, 0.8, 0.0};
   d.rotationEnd = 90;
   d.rotationEndVariance = 45;
@@ -387,11 +387,12 @@ void addString(std::string& out, const char* key, const std::string& value) {
   out += "</key>\n\t<string>" + value + "</string>\n";
 }
 
-void addColor(std::string& out, const std::string& prefix, const char* suffix, const ColorF& c) {
-  addReal(out, (prefix + "Red" + suffix).c_str(), c.r);
-  addReal(out, (prefix + "Green" + suffix).c_str(), c.g);
-  addReal(out, (prefix + "Blue" + suffix).c_str(), c.b);
-  addReal(out, (prefix + "Alpha" + suffix).c_str(), c.a);
+// Keys as the format spells them: "startColorRed", "startColorVarianceRed", ...
+void addColor(std::string& out, const std::string& prefix, const ColorF& c) {
+  addReal(out, (prefix + "Red").c_str(), c.r);
+  addReal(out, (prefix + "Green").c_str(), c.g);
+  addReal(out, (prefix + "Blue").c_str(), c.b);
+  addReal(out, (prefix + "Alpha").c_str(), c.a);
 }
 
 }  // namespace
@@ -456,10 +457,10 @@ std::string emitterPlist(const EmitterDef& d) {
   addReal(out, "startParticleSizeVariance", d.startParticleSizeVariance);
   addReal(out, "finishParticleSize", d.finishParticleSize);
   addReal(out, "finishParticleSizeVariance", d.finishParticleSizeVariance);
-  addColor(out, "startColor", "", d.startColor);
-  addColor(out, "startColor", "Variance", d.startColorVariance);
-  addColor(out, "finishColor", "", d.finishColor);
-  addColor(out, "finishColor", "Variance", d.finishColorVariance);
+  addColor(out, "startColor", d.startColor);
+  addColor(out, "startColorVariance", d.startColorVariance);
+  addColor(out, "finishColor", d.finishColor);
+  addColor(out, "finishColorVariance", d.finishColorVariance);
   addReal(out, "rotationStart", d.rotationStart);
   addReal(out, "rotationStartVariance", d.rotationStartVariance);
   addReal(out, "rotationEnd", d.rotationEnd);
