@@ -1,0 +1,5 @@
+#include "assets/art/paint.h"
+
+namespace art {
+void generateTree(Output&) {}
+}  // namespace art
