@@ -20,7 +20,8 @@ void RepeatForever::startWithTarget(Node* target) {
 }
 
 void RepeatForever::stop() {
-  if (inner_->target()) inner_->stop();
+  if (inner_->target())
+    inner_->stop();
   Action::stop();
 }
 
@@ -34,7 +35,8 @@ void RepeatForever::step(float deltaSeconds) {
     Node* target = target_;
     inner_->stop();
     inner_->startWithTarget(target);
-    if (inner_->duration() <= 0 || left <= 0) break;
+    if (inner_->duration() <= 0 || left <= 0)
+      break;
     inner_->step(static_cast<float>(left));
   }
 }

@@ -12,7 +12,8 @@ void MoveTo::startWithTarget(Node* target) {
   from_ = target->position();
 }
 void MoveTo::update(float t) {
-  if (target_) target_->setPosition(from_ + (to_ - from_) * t);
+  if (target_)
+    target_->setPosition(from_ + (to_ - from_) * t);
 }
 void MoveBy::startWithTarget(Node* target) {
   to_ = target->position() + delta_;
@@ -25,18 +26,22 @@ void ScaleTo::startWithTarget(Node* target) {
   fromY_ = target->scaleY();
 }
 void ScaleTo::update(float t) {
-  if (target_) target_->setScale(fromX_ + (toX_ - fromX_) * t, fromY_ + (toY_ - fromY_) * t);
+  if (target_)
+    target_->setScale(fromX_ + (toX_ - fromX_) * t, fromY_ + (toY_ - fromY_) * t);
 }
 
 void RotateTo::startWithTarget(Node* target) {
   FiniteTimeAction::startWithTarget(target);
   from_ = std::fmod(target->rotation(), 360.0f);
   delta_ = to_ - from_;
-  if (delta_ > 180) delta_ -= 360;
-  if (delta_ < -180) delta_ += 360;
+  if (delta_ > 180)
+    delta_ -= 360;
+  if (delta_ < -180)
+    delta_ += 360;
 }
 void RotateTo::update(float t) {
-  if (target_) target_->setRotation(from_ + delta_ * t);
+  if (target_)
+    target_->setRotation(from_ + delta_ * t);
 }
 
 void RotateBy::startWithTarget(Node* target) {
@@ -44,7 +49,8 @@ void RotateBy::startWithTarget(Node* target) {
   from_ = target->rotation();
 }
 void RotateBy::update(float t) {
-  if (target_) target_->setRotation(from_ + delta_ * t);
+  if (target_)
+    target_->setRotation(from_ + delta_ * t);
 }
 
 void FadeTo::startWithTarget(Node* target) {
@@ -52,14 +58,17 @@ void FadeTo::startWithTarget(Node* target) {
   from_ = target->opacity();
 }
 void FadeTo::update(float t) {
-  if (target_) target_->setOpacity(static_cast<uint8_t>(std::lround(from_ + (to_ - from_) * t)));
+  if (target_)
+    target_->setOpacity(static_cast<uint8_t>(std::lround(from_ + (to_ - from_) * t)));
 }
 
 void Show::update(float) {
-  if (target_) target_->setVisible(true);
+  if (target_)
+    target_->setVisible(true);
 }
 void Hide::update(float) {
-  if (target_) target_->setVisible(false);
+  if (target_)
+    target_->setVisible(false);
 }
 
 void CallFunc::startWithTarget(Node* target) {
@@ -67,9 +76,11 @@ void CallFunc::startWithTarget(Node* target) {
   called_ = false;
 }
 void CallFunc::update(float) {
-  if (called_) return;
+  if (called_)
+    return;
   called_ = true;
-  if (fn_) fn_();
+  if (fn_)
+    fn_();
 }
 
 // --- Sequence ---
@@ -91,26 +102,31 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::stop() {
-  if (current_ >= 0 && actions_[current_]->target()) actions_[current_]->stop();
+  if (current_ >= 0 && actions_[current_]->target())
+    actions_[current_]->stop();
   FiniteTimeAction::stop();
 }
 
 void Sequence::update(float t) {
-  if (actions_.empty()) return;
+  if (actions_.empty())
+    return;
   Ref<Sequence> self(this);  // a child may stop the whole sequence
   const float now = t * duration_;
   // The child running at `now`: the last one that has started (zero-length children at the
   // same instant all count as started).
   int next = 0;
   for (int i = 0; i < static_cast<int>(actions_.size()); ++i) {
-    if (starts_[i] <= now) next = i;
+    if (starts_[i] <= now)
+      next = i;
   }
-  if (t >= 1) next = static_cast<int>(actions_.size()) - 1;
+  if (t >= 1)
+    next = static_cast<int>(actions_.size()) - 1;
 
   while (current_ < next) {
     if (current_ >= 0) {
       actions_[current_]->update(1);
-      if (!target_) return;
+      if (!target_)
+        return;
       actions_[current_]->stop();
     }
     ++current_;
@@ -126,18 +142,21 @@ void Sequence::update(float t) {
 Spawn::Spawn(std::vector<Ref<FiniteTimeAction>> actions)
     : FiniteTimeAction(0), actions_(std::move(actions)) {
   std::erase(actions_, nullptr);
-  for (const auto& a : actions_) duration_ = std::max(duration_, a->duration());
+  for (const auto& a : actions_)
+    duration_ = std::max(duration_, a->duration());
 }
 
 void Spawn::startWithTarget(Node* target) {
   FiniteTimeAction::startWithTarget(target);
   finished_.assign(actions_.size(), false);
-  for (auto& a : actions_) a->startWithTarget(target);
+  for (auto& a : actions_)
+    a->startWithTarget(target);
 }
 
 void Spawn::stop() {
   for (auto& a : actions_) {
-    if (a->target()) a->stop();
+    if (a->target())
+      a->stop();
   }
   FiniteTimeAction::stop();
 }
@@ -146,11 +165,13 @@ void Spawn::update(float t) {
   Ref<Spawn> self(this);
   const float now = t * duration_;
   for (std::size_t i = 0; i < actions_.size() && target_; ++i) {
-    if (finished_[i]) continue;
+    if (finished_[i])
+      continue;
     FiniteTimeAction& child = *actions_[i];
     const float local = child.duration() > 0 ? std::min(1.0f, now / child.duration()) : 1.0f;
     child.update(local);
-    if (local >= 1) finished_[i] = true;
+    if (local >= 1)
+      finished_[i] = true;
   }
 }
 
@@ -168,7 +189,8 @@ void Repeat::startWithTarget(Node* target) {
 }
 
 void Repeat::stop() {
-  if (inner_->target()) inner_->stop();
+  if (inner_->target())
+    inner_->stop();
   FiniteTimeAction::stop();
 }
 
@@ -176,17 +198,18 @@ void Repeat::update(float t) {
   Ref<Repeat> self(this);
   const float innerDuration = inner_->duration();
   const unsigned round =
-      innerDuration > 0
-          ? std::min(times_ - 1, static_cast<unsigned>(t * duration_ / innerDuration))
-          : times_ - 1;
+      innerDuration > 0 ? std::min(times_ - 1, static_cast<unsigned>(t * duration_ / innerDuration))
+                        : times_ - 1;
   while (completed_ < round && target_) {
     inner_->update(1);
-    if (!target_) return;
+    if (!target_)
+      return;
     inner_->stop();
     inner_->startWithTarget(target_);
     ++completed_;
   }
-  if (!target_) return;
+  if (!target_)
+    return;
   const float local =
       innerDuration > 0 ? t * duration_ / innerDuration - static_cast<float>(completed_) : 1.0f;
   inner_->update(std::clamp(local, 0.0f, 1.0f));
@@ -200,10 +223,13 @@ void EaseAction::startWithTarget(Node* target) {
 }
 
 void EaseAction::stop() {
-  if (inner_->target()) inner_->stop();
+  if (inner_->target())
+    inner_->stop();
   FiniteTimeAction::stop();
 }
 
-void EaseAction::update(float t) { inner_->update(t >= 1 ? 1.0f : ease(curve_, t)); }
+void EaseAction::update(float t) {
+  inner_->update(t >= 1 ? 1.0f : ease(curve_, t));
+}
 
 }  // namespace eng

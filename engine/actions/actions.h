@@ -112,7 +112,8 @@ class ActionFloat : public FiniteTimeAction {
   ActionFloat(float seconds, float from, float to, Setter setter)
       : FiniteTimeAction(seconds), from_(from), to_(to), setter_(std::move(setter)) {}
   void update(float t) override {
-    if (setter_) setter_(from_ + (to_ - from_) * t);
+    if (setter_)
+      setter_(from_ + (to_ - from_) * t);
   }
 
  private:

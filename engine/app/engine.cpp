@@ -16,7 +16,8 @@ void Engine::openSettings(const std::string& path) {
 }
 
 SettingsStore& Engine::settings() {
-  if (!settings_) openSettings(files_.writableDirectory() + "settings.plist");
+  if (!settings_)
+    openSettings(files_.writableDirectory() + "settings.plist");
   return *settings_;
 }
 
@@ -31,7 +32,8 @@ UrlOpener& Engine::urlOpener() {
 }
 
 HttpClient& Engine::http() {
-  if (!http_) http_ = std::make_unique<HttpClient>(director().mainQueue(), httpSettings_);
+  if (!http_)
+    http_ = std::make_unique<HttpClient>(director().mainQueue(), httpSettings_);
   return *http_;
 }
 
@@ -45,8 +47,10 @@ void Engine::showMessageBox(const std::string& title, const std::string& text) {
 }
 
 bool Engine::createView(const std::string& title) {
-  if (hasView_) return true;
-  if (viewFactory_ && viewFactory_(title)) hasView_ = true;
+  if (hasView_)
+    return true;
+  if (viewFactory_ && viewFactory_(title))
+    hasView_ = true;
   return hasView_;
 }
 

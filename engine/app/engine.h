@@ -97,6 +97,8 @@ class Engine {
   bool hasView_ = false;
 };
 
-inline Engine& engine() { return Engine::instance(); }
+inline Engine& engine() {
+  return Engine::instance();
+}
 
 }  // namespace eng

@@ -22,7 +22,8 @@ class MainQueue {
       std::lock_guard lock(mutex_);
       batch.swap(tasks_);
     }
-    for (auto& task : batch) task();
+    for (auto& task : batch)
+      task();
   }
   bool empty() const {
     std::lock_guard lock(mutex_);

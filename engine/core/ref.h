@@ -15,7 +15,8 @@ class RefCounted {
 
   void retain() { ++refs_; }
   void release() {
-    if (--refs_ == 0) delete this;
+    if (--refs_ == 0)
+      delete this;
   }
   int refCount() const { return refs_; }
 
@@ -32,7 +33,8 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* p) : p_(p) {
-    if (p_) p_->retain();
+    if (p_)
+      p_->retain();
   }
   Ref(const Ref& o) : Ref(o.p_) {}
   Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
@@ -45,7 +47,8 @@ class Ref {
     return *this;
   }
   void reset() {
-    if (T* p = std::exchange(p_, nullptr)) p->release();
+    if (T* p = std::exchange(p_, nullptr))
+      p->release();
   }
 
   T* get() const { return p_; }

@@ -7,18 +7,21 @@
 namespace eng {
 
 void EventDispatcher::addListener(EventListener* listener, Node* node) {
-  if (!listener || !node || listener->registered_) return;
+  if (!listener || !node || listener->registered_)
+    return;
   listener->node_ = node;
   listener->registered_ = true;
   listeners_.emplace_back(listener);
 }
 
 void EventDispatcher::removeListener(EventListener* listener) {
-  if (!listener || !listener->registered_) return;
+  if (!listener || !listener->registered_)
+    return;
   listener->registered_ = false;
   listener->node_ = nullptr;
   for (auto& [id, owner] : claimedBy_) {
-    if (owner == listener) owner = nullptr;
+    if (owner == listener)
+      owner = nullptr;
   }
   std::erase(listeners_, listener);
 }
@@ -26,14 +29,17 @@ void EventDispatcher::removeListener(EventListener* listener) {
 void EventDispatcher::removeListenersForNode(Node* node) {
   std::vector<Ref<EventListener>> doomed;
   for (auto& l : listeners_) {
-    if (l->node_ == node) doomed.push_back(l);
+    if (l->node_ == node)
+      doomed.push_back(l);
   }
-  for (auto& l : doomed) removeListener(l);
+  for (auto& l : doomed)
+    removeListener(l);
 }
 
 std::vector<Ref<EventListener>> EventDispatcher::listenersInPriorityOrder() {
   Node* root = root_ ? root_() : nullptr;
-  if (!root) return {};
+  if (!root)
+    return {};
   std::unordered_map<const Node*, int> drawIndex;
   int next = 0;
   root->walkInDrawOrder([&](Node* n) { drawIndex[n] = next++; });
@@ -41,14 +47,16 @@ std::vector<Ref<EventListener>> EventDispatcher::listenersInPriorityOrder() {
   std::vector<std::pair<int, Ref<EventListener>>> ranked;
   for (auto& l : listeners_) {
     auto it = drawIndex.find(l->node_);
-    if (it != drawIndex.end() && l->node_->isRunning()) ranked.emplace_back(it->second, l);
+    if (it != drawIndex.end() && l->node_->isRunning())
+      ranked.emplace_back(it->second, l);
   }
   // Drawn last = on top = first to hear; equal nodes keep registration order.
   std::stable_sort(ranked.begin(), ranked.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<Ref<EventListener>> out;
   out.reserve(ranked.size());
-  for (auto& [index, l] : ranked) out.push_back(std::move(l));
+  for (auto& [index, l] : ranked)
+    out.push_back(std::move(l));
   return out;
 }
 
@@ -58,7 +66,8 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchI
   for (const TouchInput& in : inputs) {
     const Vec2 design = viewToDesign_ ? viewToDesign_(in.locationInView) : in.locationInView;
     if (phase == TouchPhase::kBegan) {
-      if (!accepting()) continue;  // a finger put down while input is off is never seen
+      if (!accepting())
+        continue;  // a finger put down while input is off is never seen
       Touch& t = touches_[in.id];
       t.id_ = in.id;
       t.start_ = t.previous_ = t.location_ = design;
@@ -68,7 +77,8 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchI
       continue;
     }
     auto it = touches_.find(in.id);
-    if (it == touches_.end()) continue;  // began while input was blocked, or never began
+    if (it == touches_.end())
+      continue;  // began while input was blocked, or never began
     Touch& t = it->second;
     t.previous_ = t.location_;
     t.location_ = design;
@@ -90,18 +100,29 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchI
     }
     for (const Ref<EventListener>& base : listenersInPriorityOrder()) {
       auto* listener = dynamic_cast<TouchListener*>(base.get());
-      if (!listener || !listener->isEnabled() || !listener->isRegistered()) continue;
+      if (!listener || !listener->isEnabled() || !listener->isRegistered())
+        continue;
       std::vector<Touch*> mine = owned[listener];
       mine.insert(mine.end(), unclaimed.begin(), unclaimed.end());
-      if (mine.empty()) continue;
+      if (mine.empty())
+        continue;
       const TouchListener::Handler* handler = nullptr;
       switch (phase) {
-        case TouchPhase::kBegan: handler = &listener->onTouchesBegan; break;
-        case TouchPhase::kMoved: handler = &listener->onTouchesMoved; break;
-        case TouchPhase::kEnded: handler = &listener->onTouchesEnded; break;
-        case TouchPhase::kCancelled: handler = &listener->onTouchesCancelled; break;
+        case TouchPhase::kBegan:
+          handler = &listener->onTouchesBegan;
+          break;
+        case TouchPhase::kMoved:
+          handler = &listener->onTouchesMoved;
+          break;
+        case TouchPhase::kEnded:
+          handler = &listener->onTouchesEnded;
+          break;
+        case TouchPhase::kCancelled:
+          handler = &listener->onTouchesCancelled;
+          break;
       }
-      if (!*handler) continue;
+      if (!*handler)
+        continue;
       TouchEvent event;
       event.phase_ = phase;
       const TouchListener::Handler call = *handler;  // the handler may remove its listener
@@ -110,7 +131,8 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchI
         claimedBy_[claimed->id()] = listener;
         std::erase(unclaimed, claimed);
       }
-      if (event.stopped_) break;
+      if (event.stopped_)
+        break;
     }
   }
 
@@ -124,18 +146,23 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchI
 
 void EventDispatcher::cancelAllTouches() {
   std::vector<TouchInput> all;
-  for (const auto& [id, t] : touches_) all.push_back({id, t.locationInView()});
-  if (!all.empty()) dispatchTouches(TouchPhase::kCancelled, all);
+  for (const auto& [id, t] : touches_)
+    all.push_back({id, t.locationInView()});
+  if (!all.empty())
+    dispatchTouches(TouchPhase::kCancelled, all);
 }
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
-  if (!accepting()) return;
+  if (!accepting())
+    return;
   for (const Ref<EventListener>& base : listenersInPriorityOrder()) {
     auto* listener = dynamic_cast<KeyboardListener*>(base.get());
-    if (!listener || !listener->isEnabled() || !listener->isRegistered()) continue;
+    if (!listener || !listener->isEnabled() || !listener->isRegistered())
+      continue;
     const KeyboardListener::Handler call =
         pressed ? listener->onKeyPressed : listener->onKeyReleased;
-    if (call) call(key);
+    if (call)
+      call(key);
   }
 }
 

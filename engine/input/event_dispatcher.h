@@ -44,7 +44,7 @@ class EventDispatcher {
   bool accepting() const { return enabled_ && !blockedByTransition_; }
 
   std::vector<Ref<EventListener>> listeners_;
-  std::unordered_map<int, Touch> touches_;              // fingers down, by id
+  std::unordered_map<int, Touch> touches_;             // fingers down, by id
   std::unordered_map<int, EventListener*> claimedBy_;  // touch id -> the listener that owns it
   std::function<Node*()> root_;
   std::function<Vec2(Vec2)> viewToDesign_;

@@ -15,17 +15,23 @@ Director::Director() {
   events_.setViewToDesign([this](Vec2 p) { return convertToGL(p); });
 }
 
-void Director::setViewSize(Size pixels) { viewSize_ = pixels; }
-void Director::setDesignResolution(Size design) { designSize_ = design; }
+void Director::setViewSize(Size pixels) {
+  viewSize_ = pixels;
+}
+void Director::setDesignResolution(Size design) {
+  designSize_ = design;
+}
 
 Vec2 Director::convertToGL(Vec2 p) const {
-  if (viewSize_.width <= 0 || viewSize_.height <= 0) return p;
+  if (viewSize_.width <= 0 || viewSize_.height <= 0)
+    return p;
   return {p.x * designSize_.width / viewSize_.width,
           designSize_.height - p.y * designSize_.height / viewSize_.height};
 }
 
 Vec2 Director::convertToUI(Vec2 p) const {
-  if (designSize_.width <= 0 || designSize_.height <= 0) return p;
+  if (designSize_.width <= 0 || designSize_.height <= 0)
+    return p;
   return {p.x * viewSize_.width / designSize_.width,
           (designSize_.height - p.y) * viewSize_.height / designSize_.height};
 }
@@ -36,15 +42,18 @@ float Director::squeezeRatio() const {
 }
 
 void Director::squeeze(Scene* scene, float ratio) {
-  if (!scene) return;
+  if (!scene)
+    return;
   scene->setScaleY(ratio);
   if (auto* t = dynamic_cast<TransitionScene*>(scene)) {
-    if (t->incoming()) t->incoming()->setScaleY(ratio);
+    if (t->incoming())
+      t->incoming()->setScaleY(ratio);
   }
 }
 
 void Director::runWithScene(Scene* scene) {
-  if (!scene) return;
+  if (!scene)
+    return;
   if (running_) {
     replaceScene(scene);
     return;
@@ -54,7 +63,8 @@ void Director::runWithScene(Scene* scene) {
 }
 
 void Director::replaceScene(Scene* scene) {
-  if (!scene) return;
+  if (!scene)
+    return;
   if (!running_) {
     runWithScene(scene);
     return;
@@ -68,7 +78,8 @@ void Director::replaceScene(Scene* scene) {
 }
 
 void Director::pushScene(Scene* scene) {
-  if (!scene) return;
+  if (!scene)
+    return;
   if (running_) {
     running_->setScaleY(1.0f);
     stack_.push_back(running_);
@@ -79,7 +90,8 @@ void Director::pushScene(Scene* scene) {
 }
 
 void Director::popScene() {
-  if (stack_.empty() || !running_) return;
+  if (stack_.empty() || !running_)
+    return;
   running_->setScaleY(1.0f);
   Ref<Scene> below = stack_.back();
   stack_.pop_back();
@@ -97,7 +109,8 @@ void Director::setNextScene(Ref<Scene> next) {
   if (old && !nextIsTransition && !runningIsTransition) {
     // A transition keeps the old scene running until it ends, then retires it itself.
     old->onExit();
-    if (!oldIsBelowInStack) old->cleanup();
+    if (!oldIsBelowInStack)
+      old->cleanup();
   } else if (old && runningIsTransition) {
     old->onExit();
     old->cleanup();
@@ -106,13 +119,15 @@ void Director::setNextScene(Ref<Scene> next) {
     t->out_ = runningIsTransition ? nullptr : old;
   }
   running_ = next;
-  if (running_ && !(runningIsTransition && nextWasEntered_)) running_->onEnter();
+  if (running_ && !(runningIsTransition && nextWasEntered_))
+    running_->onEnter();
   nextWasEntered_ = false;
   popPending_ = false;
 }
 
 void Director::applyPendingSwitch() {
-  if (!next_) return;
+  if (!next_)
+    return;
   Ref<Scene> next = std::move(next_);
   next_ = nullptr;
   events_.cancelAllTouches();
@@ -120,7 +135,8 @@ void Director::applyPendingSwitch() {
 }
 
 void Director::mainLoop(float deltaSeconds) {
-  if (!animating_) return;
+  if (!animating_)
+    return;
   mainQueue_.drain();
   time_ += deltaSeconds;
   ++frames_;
@@ -132,11 +148,13 @@ void Director::mainLoop(float deltaSeconds) {
 
 void Director::runFor(double seconds) {
   const int frames = static_cast<int>(std::lround(seconds / interval_));
-  for (int i = 0; i < frames; ++i) mainLoop(static_cast<float>(interval_));
+  for (int i = 0; i < frames; ++i)
+    mainLoop(static_cast<float>(interval_));
 }
 
 void Director::drawScene() {
-  if (drawer_ && running_) drawer_(running_.get());
+  if (drawer_ && running_)
+    drawer_(running_.get());
 }
 
 void Director::reset() {
@@ -147,7 +165,8 @@ void Director::reset() {
     old->onExit();
     old->cleanup();
   }
-  for (auto& s : stack_) s->cleanup();
+  for (auto& s : stack_)
+    s->cleanup();
   stack_.clear();
   scheduler_ = Scheduler();
   actions_ = ActionManager();

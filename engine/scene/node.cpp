@@ -24,7 +24,8 @@ Node::Node() = default;
 
 Node::~Node() {
   // Children outlive nothing of ours: detach them so they never point back at us.
-  for (auto& child : children_) child->parent_ = nullptr;
+  for (auto& child : children_)
+    child->parent_ = nullptr;
   Director& d = Director::instance();
   d.actionManager().removeAllActionsFromTarget(this);
   d.scheduler().unscheduleAll(this);
@@ -34,8 +35,10 @@ Node::~Node() {
 // --- tree ---
 
 void Node::insertChild(Node* child, int localZ) {
-  if (!child || child == this) return;
-  if (child->parent_) child->removeFromParent(false);
+  if (!child || child == this)
+    return;
+  if (child->parent_)
+    child->removeFromParent(false);
   child->parent_ = this;
   child->localZ_ = localZ;
   child->orderOfArrival_ = nextArrival();
@@ -43,33 +46,43 @@ void Node::insertChild(Node* child, int localZ) {
   childrenNeedSort_ = true;
   child->updateDisplayedOpacity(cascadeOpacity_ ? displayedOpacity_ : 255);
   child->updateDisplayedColor(cascadeColor_ ? displayedColor_ : Color3B{});
-  if (running_) child->onEnter();
+  if (running_)
+    child->onEnter();
 }
 
-void Node::addChild(Node* child, int localZ) { insertChild(child, localZ); }
+void Node::addChild(Node* child, int localZ) {
+  insertChild(child, localZ);
+}
 
 void Node::addChild(Node* child, int localZ, int tag) {
-  if (!child) return;
+  if (!child)
+    return;
   child->tag_ = tag;
   insertChild(child, localZ);
 }
 
 void Node::addChild(Node* child, int localZ, const std::string& name) {
-  if (!child) return;
+  if (!child)
+    return;
   child->name_ = name;
   insertChild(child, localZ);
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-  if (!child || child->parent_ != this) return;
+  if (!child || child->parent_ != this)
+    return;
   Ref<Node> keep(child);
-  if (running_) child->onExit();
-  if (cleanup) child->cleanup();
+  if (running_)
+    child->onExit();
+  if (cleanup)
+    child->cleanup();
   child->parent_ = nullptr;
   std::erase(children_, child);
 }
 
-void Node::removeChildByTag(int tag, bool cleanup) { removeChild(getChildByTag(tag), cleanup); }
+void Node::removeChildByTag(int tag, bool cleanup) {
+  removeChild(getChildByTag(tag), cleanup);
+}
 
 void Node::removeChildByName(const std::string& name, bool cleanup) {
   removeChild(getChildByName(name), cleanup);
@@ -79,38 +92,45 @@ void Node::removeAllChildren(bool cleanup) {
   std::vector<Ref<Node>> old;
   old.swap(children_);
   for (auto& child : old) {
-    if (running_) child->onExit();
-    if (cleanup) child->cleanup();
+    if (running_)
+      child->onExit();
+    if (cleanup)
+      child->cleanup();
     child->parent_ = nullptr;
   }
 }
 
 void Node::removeFromParent(bool cleanup) {
-  if (parent_) parent_->removeChild(this, cleanup);
+  if (parent_)
+    parent_->removeChild(this, cleanup);
 }
 
 Node* Node::getChildByTag(int tag) const {
   for (const auto& c : children_) {
-    if (c->tag_ == tag) return c.get();
+    if (c->tag_ == tag)
+      return c.get();
   }
   return nullptr;
 }
 
 Node* Node::getChildByName(const std::string& name) const {
   for (const auto& c : children_) {
-    if (c->name_ == name) return c.get();
+    if (c->name_ == name)
+      return c.get();
   }
   return nullptr;
 }
 
 Scene* Node::scene() const {
   const Node* n = this;
-  while (n->parent_) n = n->parent_;
+  while (n->parent_)
+    n = n->parent_;
   return dynamic_cast<Scene*>(const_cast<Node*>(n));
 }
 
 void Node::reorderChild(Node* child, int localZ) {
-  if (!child || child->parent_ != this) return;
+  if (!child || child->parent_ != this)
+    return;
   child->localZ_ = localZ;
   child->orderOfArrival_ = nextArrival();
   childrenNeedSort_ = true;
@@ -125,7 +145,8 @@ void Node::setLocalZOrder(int z) {
 }
 
 void Node::sortChildren() {
-  if (!childrenNeedSort_) return;
+  if (!childrenNeedSort_)
+    return;
   std::stable_sort(children_.begin(), children_.end(), [](const Ref<Node>& a, const Ref<Node>& b) {
     return a->localZ_ != b->localZ_ ? a->localZ_ < b->localZ_
                                     : a->orderOfArrival_ < b->orderOfArrival_;
@@ -176,14 +197,17 @@ void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
   displayedOpacity_ = multiplyOpacity(opacity_, parentOpacity);
   updateColor();
   if (cascadeOpacity_) {
-    for (auto& c : children_) c->updateDisplayedOpacity(displayedOpacity_);
+    for (auto& c : children_)
+      c->updateDisplayedOpacity(displayedOpacity_);
   }
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled) {
-  if (cascadeOpacity_ == enabled) return;
+  if (cascadeOpacity_ == enabled)
+    return;
   cascadeOpacity_ = enabled;
-  for (auto& c : children_) c->updateDisplayedOpacity(enabled ? displayedOpacity_ : 255);
+  for (auto& c : children_)
+    c->updateDisplayedOpacity(enabled ? displayedOpacity_ : 255);
 }
 
 void Node::setColor(Color3B color) {
@@ -197,23 +221,28 @@ void Node::updateDisplayedColor(Color3B parent) {
                      multiplyOpacity(color_.b, parent.b)};
   updateColor();
   if (cascadeColor_) {
-    for (auto& c : children_) c->updateDisplayedColor(displayedColor_);
+    for (auto& c : children_)
+      c->updateDisplayedColor(displayedColor_);
   }
 }
 
 void Node::setCascadeColorEnabled(bool enabled) {
-  if (cascadeColor_ == enabled) return;
+  if (cascadeColor_ == enabled)
+    return;
   cascadeColor_ = enabled;
-  for (auto& c : children_) c->updateDisplayedColor(enabled ? displayedColor_ : Color3B{});
+  for (auto& c : children_)
+    c->updateDisplayedColor(enabled ? displayedColor_ : Color3B{});
 }
 
 // --- geometry ---
 
 AffineTransform Node::nodeToParentTransform() const {
-  if (!transformDirty_) return transform_;
+  if (!transformDirty_)
+    return transform_;
   const Vec2 anchorInPoints{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
   Vec2 pivot = position_;
-  if (ignoreAnchor_) pivot += anchorInPoints;
+  if (ignoreAnchor_)
+    pivot += anchorInPoints;
   const float radians = degreesToRadians(rotation_);
   const float c = std::cos(radians), s = std::sin(radians);
   // Clockwise rotation in a y-up space: x' = x cos + y sin, y' = -x sin + y cos.
@@ -231,7 +260,8 @@ AffineTransform Node::nodeToParentTransform() const {
 
 AffineTransform Node::nodeToWorldTransform() const {
   AffineTransform t = nodeToParentTransform();
-  for (const Node* p = parent_; p; p = p->parent_) t = p->nodeToParentTransform() * t;
+  for (const Node* p = parent_; p; p = p->parent_)
+    t = p->nodeToParentTransform() * t;
   return t;
 }
 
@@ -256,7 +286,8 @@ void Node::onEnter() {
   d.actionManager().resumeTarget(this);
   const std::vector<Ref<Node>> kids = children_;
   for (auto& c : kids) {
-    if (c->parent_ == this && !c->running_) c->onEnter();
+    if (c->parent_ == this && !c->running_)
+      c->onEnter();
   }
 }
 
@@ -267,7 +298,8 @@ void Node::onExit() {
   d.actionManager().pauseTarget(this);
   const std::vector<Ref<Node>> kids = children_;
   for (auto& c : kids) {
-    if (c->running_) c->onExit();
+    if (c->running_)
+      c->onExit();
   }
 }
 
@@ -277,19 +309,25 @@ void Node::cleanup() {
   d.scheduler().unscheduleAll(this);
   d.eventDispatcher().removeListenersForNode(this);
   const std::vector<Ref<Node>> kids = children_;
-  for (auto& c : kids) c->cleanup();
+  for (auto& c : kids)
+    c->cleanup();
 }
 
 // --- actions ---
 
 Action* Node::runAction(Action* action) {
-  if (!action) return nullptr;
+  if (!action)
+    return nullptr;
   Director::instance().actionManager().addAction(action, this, !running_);
   return action;
 }
 
-void Node::stopAllActions() { Director::instance().actionManager().removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { Director::instance().actionManager().removeAction(action); }
+void Node::stopAllActions() {
+  Director::instance().actionManager().removeAllActionsFromTarget(this);
+}
+void Node::stopAction(Action* action) {
+  Director::instance().actionManager().removeAction(action);
+}
 void Node::stopActionByTag(int tag) {
   Director::instance().actionManager().removeActionByTag(tag, this);
 }
@@ -308,8 +346,8 @@ void Node::schedule(TimerCallback callback, float intervalSeconds, const std::st
 
 void Node::schedule(TimerCallback callback, float intervalSeconds, unsigned repeat,
                     float delaySeconds, const std::string& key) {
-  Director::instance().scheduler().schedule(this, key, std::move(callback), intervalSeconds,
-                                            repeat, delaySeconds, !running_);
+  Director::instance().scheduler().schedule(this, key, std::move(callback), intervalSeconds, repeat,
+                                            delaySeconds, !running_);
 }
 
 void Node::scheduleOnce(TimerCallback callback, float delaySeconds, const std::string& key) {
@@ -320,7 +358,9 @@ void Node::scheduleOnce(TimerCallback callback, float delaySeconds, const std::s
 void Node::unschedule(const std::string& key) {
   Director::instance().scheduler().unschedule(this, key);
 }
-void Node::unscheduleAllCallbacks() { Director::instance().scheduler().unscheduleAll(this); }
+void Node::unscheduleAllCallbacks() {
+  Director::instance().scheduler().unscheduleAll(this);
+}
 bool Node::isScheduled(const std::string& key) const {
   return Director::instance().scheduler().isScheduled(this, key);
 }
@@ -328,7 +368,8 @@ bool Node::isScheduled(const std::string& key) const {
 // --- drawing ---
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
-  if (!visible_) return;
+  if (!visible_)
+    return;
   sortChildren();
   const AffineTransform world = parentToWorld * nodeToParentTransform();
   std::size_t i = 0;
@@ -336,7 +377,8 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     children_[i]->visit(renderer, world);
   }
   draw(renderer, world);
-  for (; i < children_.size(); ++i) children_[i]->visit(renderer, world);
+  for (; i < children_.size(); ++i)
+    children_[i]->visit(renderer, world);
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}
@@ -348,7 +390,8 @@ void Node::walkInDrawOrder(const std::function<void(Node*)>& fn) {
     children_[i]->walkInDrawOrder(fn);
   }
   fn(this);
-  for (; i < children_.size(); ++i) children_[i]->walkInDrawOrder(fn);
+  for (; i < children_.size(); ++i)
+    children_[i]->walkInDrawOrder(fn);
 }
 
 }  // namespace eng

@@ -124,8 +124,8 @@ class Node : public RefCounted {
 
   // --- timers (see Scheduler; keys are per node) ---
   void schedule(TimerCallback callback, float intervalSeconds, const std::string& key);
-  void schedule(TimerCallback callback, float intervalSeconds, unsigned repeat,
-                float delaySeconds, const std::string& key);
+  void schedule(TimerCallback callback, float intervalSeconds, unsigned repeat, float delaySeconds,
+                const std::string& key);
   void scheduleOnce(TimerCallback callback, float delaySeconds, const std::string& key);
   void unschedule(const std::string& key);
   void unscheduleAllCallbacks();

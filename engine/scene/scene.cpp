@@ -27,7 +27,8 @@ TransitionScene::TransitionScene(float durationSeconds, Scene* incoming)
     : duration_(std::max(0.0f, durationSeconds)), in_(incoming) {}
 
 float TransitionScene::progress() const {
-  if (duration_ <= 0) return 1;
+  if (duration_ <= 0)
+    return 1;
   const double t = (Director::instance().time() - startedAt_) / duration_;
   return static_cast<float>(std::clamp(t, 0.0, 1.0));
 }
@@ -38,12 +39,14 @@ void TransitionScene::onEnter() {
   startedAt_ = d.time();
   finished_ = false;
   d.eventDispatcher().setBlockedByTransition(true);
-  if (in_) in_->onEnter();
+  if (in_)
+    in_->onEnter();
   scheduleOnce([this](float) { finish(); }, duration_, "transition.finish");
 }
 
 void TransitionScene::finish() {
-  if (finished_) return;
+  if (finished_)
+    return;
   finished_ = true;
   Director& d = Director::instance();
   if (out_) {
@@ -79,9 +82,11 @@ void TransitionScene::cleanup() {
 }
 
 void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
-  if (!isVisible()) return;
+  if (!isVisible())
+    return;
   Scene* shown = drawsIncoming() ? in_.get() : out_.get();
-  if (shown) shown->visit(renderer, parentToWorld);
+  if (shown)
+    shown->visit(renderer, parentToWorld);
   visitOverlay(renderer, parentToWorld * nodeToParentTransform());
 }
 

@@ -17,9 +17,9 @@ TEST(EasingTest, EndPointsAndMidpoints) {
     float mid;  // value at t = 0.5
   };
   const Case cases[] = {
-      {Easing::kLinear, "linear", 0.5f},        {Easing::kSineInOut, "sine-in-out", 0.5f},
-      {Easing::kBackIn, "back-in", -0.0877f},   {Easing::kBackOut, "back-out", 1.0877f},
-      {Easing::kBackInOut, "back-in-out", 0.5f}, {Easing::kElasticOut, "elastic-out", 1.0156f},
+      {Easing::kLinear, "linear", 0.5f},           {Easing::kSineInOut, "sine-in-out", 0.5f},
+      {Easing::kBackIn, "back-in", -0.0877f},      {Easing::kBackOut, "back-out", 1.0877f},
+      {Easing::kBackInOut, "back-in-out", 0.5f},   {Easing::kElasticOut, "elastic-out", 1.0156f},
       {Easing::kBounceOut, "bounce-out", 0.7656f},
   };
   for (const Case& c : cases) {
@@ -54,7 +54,8 @@ class ActionsTest : public ::testing::Test {
   int framesUntil(F fn, int limit = 1000) {
     for (int i = 1; i <= limit; ++i) {
       director.mainLoop(kFrame);
-      if (fn()) return i;
+      if (fn())
+        return i;
     }
     return -1;
   }
@@ -75,9 +76,9 @@ TEST_F(ActionsTest, MoveEndsExactlyAtItsTarget) {
 TEST_F(ActionsTest, SequenceHandsOnLeftoverTime) {
   int called = 0;
   // 0.5 + 0.25 + 0.25 s: the callback runs on the frame that reaches 0.75 s.
-  node->runAction(Sequence::create({DelayTime::create(0.5f), ScaleTo::create(0.25f, 2.0f),
-                                    CallFunc::create([&] { ++called; }),
-                                    MoveBy::create(0.25f, {10, 0})}));
+  node->runAction(
+      Sequence::create({DelayTime::create(0.5f), ScaleTo::create(0.25f, 2.0f),
+                        CallFunc::create([&] { ++called; }), MoveBy::create(0.25f, {10, 0})}));
   EXPECT_EQ(framesUntil([&] { return called > 0; }), 45);
   EXPECT_FLOAT_EQ(node->scale(), 2.0f);
   EXPECT_EQ(framesUntil([&] { return node->numberOfRunningActions() == 0; }), 15);
@@ -128,9 +129,9 @@ TEST_F(ActionsTest, RotateToTakesTheShortWayAndRotateByAdds) {
 }
 
 TEST_F(ActionsTest, StoppingFromACallbackAndRemovingTheTargetAreSafe) {
-  node->runAction(Sequence::create({DelayTime::create(0.1f),
-                                    CallFunc::create([&] { node->stopAllActions(); }),
-                                    MoveBy::create(1.0f, {100, 0})}));
+  node->runAction(
+      Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { node->stopAllActions(); }),
+                        MoveBy::create(1.0f, {100, 0})}));
   Ref<Node> other = Node::create();
   scene->addChild(other);
   Node* raw = other.get();

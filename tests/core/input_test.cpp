@@ -27,7 +27,8 @@ class InputTest : public ::testing::Test {
     Ref<TouchListener> l = TouchListener::create();
     l->onTouchesBegan = [&log, who, claim](const std::vector<Touch*>& t, TouchEvent& e) {
       log.push_back(who + " began " + std::to_string(t.size()));
-      if (claim) e.claim(t[0]);
+      if (claim)
+        e.claim(t[0]);
     };
     l->onTouchesEnded = [&log, who](const std::vector<Touch*>& t, TouchEvent&) {
       log.push_back(who + " ended " + std::to_string(t.size()));
@@ -114,7 +115,8 @@ TEST_F(InputTest, KeysReachEveryEnabledListenerTopFirst) {
     scene->addChild(node, z);
     Ref<KeyboardListener> k = KeyboardListener::create();
     k->onKeyReleased = [&log, w = std::string(who)](KeyCode key) {
-      if (key == KeyCode::kBack) log.push_back(w);
+      if (key == KeyCode::kBack)
+        log.push_back(w);
     };
     director.eventDispatcher().addListener(k, node);
   }

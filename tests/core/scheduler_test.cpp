@@ -26,10 +26,17 @@ TEST_F(SchedulerTest, OnceTimersFireAfterTheirDelay) {
     Scheduler s;
     int firedAt = -1;
     float handed = 0;
-    s.scheduleOnce(&target, "k", [&](float dt) { handed = dt; firedAt = 0; }, c.delay);
+    s.scheduleOnce(
+        &target, "k",
+        [&](float dt) {
+          handed = dt;
+          firedAt = 0;
+        },
+        c.delay);
     for (int frame = 1; frame <= 100 && firedAt < 0; ++frame) {
       s.update(kFrame);
-      if (firedAt == 0) firedAt = frame;
+      if (firedAt == 0)
+        firedAt = frame;
     }
     EXPECT_EQ(firedAt, c.expectedFrame) << "delay " << c.delay;
     EXPECT_GT(handed, 0.0f) << "delay " << c.delay;
@@ -39,34 +46,45 @@ TEST_F(SchedulerTest, OnceTimersFireAfterTheirDelay) {
 
 TEST_F(SchedulerTest, SameKeyRestartsTheTimer) {
   int fired = 0;
-  scheduler.scheduleOnce(&target, "k", [&](float) { ++fired; }, 0.5f);
-  for (int i = 0; i < 12; ++i) scheduler.update(kFrame);  // 0.2 s
-  scheduler.scheduleOnce(&target, "k", [&](float) { ++fired; }, 0.5f);
-  for (int i = 0; i < 29; ++i) scheduler.update(kFrame);  // 0.2 + 0.483 s
+  scheduler.scheduleOnce(
+      &target, "k", [&](float) { ++fired; }, 0.5f);
+  for (int i = 0; i < 12; ++i)
+    scheduler.update(kFrame);  // 0.2 s
+  scheduler.scheduleOnce(
+      &target, "k", [&](float) { ++fired; }, 0.5f);
+  for (int i = 0; i < 29; ++i)
+    scheduler.update(kFrame);  // 0.2 + 0.483 s
   EXPECT_EQ(fired, 0);
   scheduler.update(kFrame);  // 0.7 s after the first call
   EXPECT_EQ(fired, 1);
-  for (int i = 0; i < 60; ++i) scheduler.update(kFrame);
+  for (int i = 0; i < 60; ++i)
+    scheduler.update(kFrame);
   EXPECT_EQ(fired, 1);
 }
 
 TEST_F(SchedulerTest, RepeatCountsAndForever) {
   int three = 0, endless = 0;
-  scheduler.schedule(&target, "three", [&](float) { ++three; }, 0.1f, 2, 0.0f);
-  scheduler.schedule(&target, "endless", [&](float) { ++endless; }, 2.0f,
-                     Scheduler::kRepeatForever, -1);
-  for (int i = 0; i < 600; ++i) scheduler.update(kFrame);  // 10 s
+  scheduler.schedule(
+      &target, "three", [&](float) { ++three; }, 0.1f, 2, 0.0f);
+  scheduler.schedule(
+      &target, "endless", [&](float) { ++endless; }, 2.0f, Scheduler::kRepeatForever, -1);
+  for (int i = 0; i < 600; ++i)
+    scheduler.update(kFrame);  // 10 s
   EXPECT_EQ(three, 3);
   EXPECT_EQ(endless, 5);  // at 2, 4, 6, 8 and 10 s
 }
 
 TEST_F(SchedulerTest, CallbacksMayChangeTheTableWhileItRuns) {
   int a = 0, b = 0;
-  scheduler.schedule(&target, "a", [&](float) {
-    ++a;
-    scheduler.unschedule(&target, "a");
-    scheduler.scheduleOnce(&target, "b", [&](float) { ++b; }, 0.0f);  // next update, not this
-  }, 0.0f, Scheduler::kRepeatForever, 0.0f);
+  scheduler.schedule(
+      &target, "a",
+      [&](float) {
+        ++a;
+        scheduler.unschedule(&target, "a");
+        scheduler.scheduleOnce(
+            &target, "b", [&](float) { ++b; }, 0.0f);  // next update, not this
+      },
+      0.0f, Scheduler::kRepeatForever, 0.0f);
   scheduler.update(kFrame);
   EXPECT_EQ(a, 1);
   EXPECT_EQ(b, 0);
@@ -77,11 +95,14 @@ TEST_F(SchedulerTest, CallbacksMayChangeTheTableWhileItRuns) {
 
 TEST_F(SchedulerTest, PausedTargetsKeepTheirTime) {
   int fired = 0;
-  scheduler.scheduleOnce(&target, "k", [&](float) { ++fired; }, 0.1f, /*paused=*/true);
-  for (int i = 0; i < 60; ++i) scheduler.update(kFrame);
+  scheduler.scheduleOnce(
+      &target, "k", [&](float) { ++fired; }, 0.1f, /*paused=*/true);
+  for (int i = 0; i < 60; ++i)
+    scheduler.update(kFrame);
   EXPECT_EQ(fired, 0);
   scheduler.resumeTarget(&target);
-  for (int i = 0; i < 6; ++i) scheduler.update(kFrame);
+  for (int i = 0; i < 6; ++i)
+    scheduler.update(kFrame);
   EXPECT_EQ(fired, 1);
 }
 

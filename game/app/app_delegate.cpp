@@ -1,0 +1,152 @@
+#include "game/app/app_delegate.h"
+
+#include <memory>
+
+#include "engine/core/log.h"
+#include "engine/storage/plist.h"
+#include "game/app/first_scene.h"
+#include "game/app/globals.h"
+#include "game/app/settings_keys.h"
+
+bool isMusicOn = false;
+bool isSoundOn = false;
+eng::Size screenSize;
+eng::Size CurscreenSize;
+
+namespace {
+
+constexpr const char* kLevelInfoFile = "LevelInfo.plist";
+
+std::unique_ptr<AppDelegate>& applicationSlot() {
+  static std::unique_ptr<AppDelegate> app;
+  return app;
+}
+
+// Seeds the store on the very first launch; each write is flushed at once.
+void seedFirstLaunch(eng::SettingsStore& store) {
+  store.setBool(keys::kIsGameLaunchFirstTime, true);
+  store.flush();
+  store.setBool(keys::kIsMusicOn, true);
+  store.flush();
+  store.setBool(keys::kIsSoundOn, true);
+  store.flush();
+  store.setInt(keys::kIsReviewCancle, keys::kReviewMayAsk);
+  store.flush();
+  for (int level = 1; level <= keys::kLevelCount; ++level) {
+    store.setInt(keys::levelOpen(level), 0);
+    store.flush();
+  }
+}
+
+// Copies the shipped level file to writable storage once; an existing copy is kept.
+void copyLevelInfo(eng::FileUtils& files) {
+  const std::string target = files.writableDirectory() + kLevelInfoFile;
+  if (eng::FileUtils::fileExists(target))
+    return;
+  const std::string source = files.fullPathForResource(kLevelInfoFile);
+  std::string error;
+  const auto levels = source.empty() ? std::nullopt : eng::readPlistFile(source, &error);
+  if (!levels) {
+    eng::logf("main", "cannot read %s: %s", kLevelInfoFile,
+              source.empty() ? "not among the resources" : error.c_str());
+    return;
+  }
+  if (!eng::writePlistFile(target, *levels, &error)) {
+    eng::logf("main", "cannot write %s: %s", target.c_str(), error.c_str());
+  }
+}
+
+}  // namespace
+
+eng::GLContextAttributes AppDelegate::glContextAttributes() const {
+  return {.red = 8, .green = 8, .blue = 8, .alpha = 8, .depth = 24, .stencil = 8};
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+  eng::Engine& engine = eng::engine();
+  eng::Director& director = engine.director();
+  eng::SettingsStore& store = engine.settings();
+
+  CurscreenSize = director.viewSize();
+  if (!engine.hasView())
+    engine.createView(kViewTitle);
+  director.setAnimationInterval(kFrameInterval);
+  screenSize = kDesignSize;
+  director.setDesignResolution(kDesignSize);
+  // Every scene switch keeps room for a bottom banner while one is shown.
+  director.setSceneSqueeze([] { return eng::engine().settings().getFloat(keys::kAdScaleRatio); });
+
+  store.setFloat(keys::kAdScaleRatio, 1.0f);
+  store.flush();
+  if (!store.getBool(keys::kIsGameLaunchFirstTime))
+    seedFirstLaunch(store);
+  store.setInt(keys::levelOpen(1), 1);
+  store.flush();
+  if (store.getInt(keys::kIsReviewCancle) == keys::kReviewAskedThisRun) {
+    store.setInt(keys::kIsReviewCancle, keys::kReviewMayAsk);
+    store.flush();
+  }
+  copyLevelInfo(engine.files());
+
+  isMusicOn = store.getBool(keys::kIsMusicOn);
+  setMusicStatus(isMusicOn ? 1.0f : 0.0f);
+  isSoundOn = store.getBool(keys::kIsSoundOn);
+  setSoundStatus(isSoundOn ? 1.0f : 0.0f);
+
+  director.runWithScene(createFirstScene());
+  return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+  eng::Engine& engine = eng::engine();
+  engine.director().stopAnimation();
+  engine.audio().setBackgroundMusicVolume(0.0f);
+  engine.audio().setEffectsVolume(0.0f);
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+  eng::Engine& engine = eng::engine();
+  engine.director().startAnimation();
+  // Only the music switch decides; with music off both stay silent.
+  if (isMusicOn) {
+    engine.audio().setBackgroundMusicVolume(kForegroundMusicVolume);
+    engine.audio().setEffectsVolume(kForegroundEffectsVolume);
+  }
+}
+
+void AppDelegate::setMusicStatus(float on) {
+  eng::Engine& engine = eng::engine();
+  isMusicOn = on != 0.0f;
+  engine.settings().setBool(keys::kIsMusicOn, isMusicOn);
+  engine.settings().flush();
+  engine.audio().setBackgroundMusicVolume(isMusicOn ? kSwitchedOnVolume : 0.0f);
+}
+
+void AppDelegate::setSoundStatus(float on) {
+  eng::Engine& engine = eng::engine();
+  isSoundOn = on != 0.0f;
+  engine.settings().setBool(keys::kIsSoundOn, isSoundOn);
+  engine.settings().flush();
+  engine.audio().setEffectsVolume(isSoundOn ? kSwitchedOnVolume : 0.0f);
+}
+
+void AppDelegate::hostVolumeOff() {
+  eng::engine().audio().setBackgroundMusicVolume(0.0f);
+  eng::engine().audio().setEffectsVolume(0.0f);
+}
+
+void AppDelegate::hostVolumeOn() {
+  if (!isMusicOn)
+    return;
+  eng::engine().audio().setBackgroundMusicVolume(kUnmutedVolume);
+  eng::engine().audio().setEffectsVolume(kUnmutedVolume);
+}
+
+void appInit() {
+  eng::logLine("main", "Glimmora: creating the application");
+  applicationSlot() = std::make_unique<AppDelegate>();
+}
+
+eng::Application* application() {
+  return applicationSlot().get();
+}
