@@ -106,8 +106,10 @@ class Renderer {
 
   // --- submission (called from Node::draw) ---
   // Copies `count` quads (design-space positions) with their state into the current pass.
+  // `keepAlive` (the submitting node, when its program state calls back into it) is retained
+  // until the quads are drawn.
   void addQuads(float globalZ, Texture2D* texture, ProgramState* state, BlendFunc blend,
-                const Quad* quads, std::size_t count);
+                const Quad* quads, std::size_t count, RefCounted* keepAlive = nullptr);
   // Runs `command` at its place in the sorted order, after the quads before it are drawn.
   void addCustomCommand(float globalZ, CustomCommand command);
   // False when `worldBounds` lies wholly outside the current pass's design rectangle (such

@@ -1,0 +1,159 @@
+#include "engine/render/render_target.h"
+
+#include "engine/core/log.h"
+#include "engine/scene/director.h"
+
+namespace eng {
+
+Ref<RenderTarget> RenderTarget::create(int widthPixels, int heightPixels, DepthStencil depthStencil,
+                                       std::string* error) {
+  Ref<RenderTarget> target = make<RenderTarget>();
+  std::string why;
+  if (!target->allocate(widthPixels, heightPixels, depthStencil, &why)) {
+    logf("render", "render target %d x %d: %s", widthPixels, heightPixels, why.c_str());
+    if (error)
+      *error = why;
+    return nullptr;
+  }
+  return target;
+}
+
+RenderTarget::RenderTarget() {
+  setAnchorPoint({0.5f, 0.5f});
+}
+
+RenderTarget::~RenderTarget() {
+  if (depthStencil_)
+    glDeleteRenderbuffers(1, &depthStencil_);
+  if (fbo_)
+    glDeleteFramebuffers(1, &fbo_);
+}
+
+bool RenderTarget::allocate(int width, int height, DepthStencil depthStencil, std::string* error) {
+  texture_ = Texture2D::createEmpty(width, height, error);
+  if (!texture_)
+    return false;
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glGenFramebuffers(1, &fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_->name(), 0);
+  if (depthStencil == DepthStencil::Depth24Stencil8) {
+    glGenRenderbuffers(1, &depthStencil_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              depthStencil_);
+  }
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  const GLenum glError = glGetError();
+  bool ok = status == GL_FRAMEBUFFER_COMPLETE && glError == GL_NO_ERROR;
+  if (ok) {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    ok = glGetError() == GL_NO_ERROR;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  if (!ok) {
+    if (error) {
+      *error = "the device cannot allocate the surface (framebuffer status " +
+               std::to_string(status) + ", GL error " + std::to_string(glError) + ")";
+    }
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  setContentSize({static_cast<float>(width), static_cast<float>(height)});
+  // Framebuffer rows start at the bottom, texture rows at the top: flip to stand upright.
+  sprite_ = Sprite::createWithTexture(texture_.get());
+  if (!sprite_) {
+    if (error)
+      *error = "no sprite for the surface";
+    return false;
+  }
+  sprite_->setFlippedY(true);
+  sprite_->setPosition(width * 0.5f, height * 0.5f);
+  addChild(sprite_.get());
+  return true;
+}
+
+Renderer* RenderTarget::renderer() const {
+  Renderer* r = Director::instance().renderer();
+  if (!r)
+    logLine("render", "render target: no renderer installed; drawing skipped");
+  return r;
+}
+
+void RenderTarget::clear(Color4F color) {
+  Renderer* r = renderer();
+  if (!r)
+    return;
+  if (drawing_) {
+    r->addClear(0, color);
+    return;
+  }
+  begin();
+  r->addClear(0, color);
+  end();
+}
+
+void RenderTarget::begin() {
+  Renderer* r = renderer();
+  if (!r || drawing_)
+    return;
+  Renderer::PassTarget target;
+  target.fbo = fbo_;
+  target.widthPixels = width_;
+  target.heightPixels = height_;
+  target.designRect = {0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+  r->beginPass(target);
+  drawing_ = true;
+}
+
+void RenderTarget::beginWithClear(Color4F color) {
+  begin();
+  clear(color);
+}
+
+void RenderTarget::visitNode(Node* node) {
+  Renderer* r = renderer();
+  if (!r || !node)
+    return;
+  if (!drawing_) {
+    logLine("render", "render target: visitNode outside begin/end; drawing skipped");
+    return;
+  }
+  node->visit(*r, AffineTransform::identity());
+}
+
+void RenderTarget::end() {
+  Renderer* r = renderer();
+  if (!r || !drawing_)
+    return;
+  r->endPass();
+  drawing_ = false;
+}
+
+Image RenderTarget::readPixels() {
+  if (Renderer* r = renderer())
+    r->render();
+  Image image = readFramebuffer(fbo_, 0, 0, width_, height_);
+  unpremultiplyImage(image);
+  return image;
+}
+
+bool RenderTarget::saveToFile(const std::string& path, std::string* error) {
+  std::string why;
+  const bool ok = savePngFile(path, readPixels(), &why);
+  if (!ok) {
+    logf("render", "render target: cannot save \"%s\": %s", path.c_str(), why.c_str());
+    if (error)
+      *error = why;
+  }
+  return ok;
+}
+
+}  // namespace eng

@@ -1,0 +1,524 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include "engine/core/log.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
+#include "engine/storage/file_utils.h"
+
+namespace eng {
+
+namespace {
+
+constexpr std::size_t kVerticesPerQuad = 4;
+constexpr std::size_t kIndicesPerQuad = 6;
+static_assert(Renderer::kMaxQuadsPerBuffer * kVerticesPerQuad - 1 <= 0xFFFF,
+              "batch indices must fit 16 bits");
+
+std::string joinPath(const std::string& directory, const std::string& fileName) {
+  if (directory.empty())
+    return fileName;
+  return directory.back() == '/' ? directory + fileName : directory + "/" + fileName;
+}
+
+}  // namespace
+
+const char* batchBreakName(BatchBreak reason) {
+  switch (reason) {
+    case BatchBreak::Texture:
+      return "texture";
+    case BatchBreak::ProgramState:
+      return "program state";
+    case BatchBreak::Blend:
+      return "blend";
+    case BatchBreak::BufferFull:
+      return "buffer full";
+    case BatchBreak::Custom:
+      return "custom command";
+    case BatchBreak::kCount:
+      break;
+  }
+  return "?";
+}
+
+struct Renderer::Command {
+  enum class Kind : uint8_t { Quads, Custom, Clear, Pass };
+  Kind kind = Kind::Quads;
+  float globalZ = 0;
+  uint32_t first = 0;  // first quad, or index into the pass's customs / clears / passes
+  uint32_t count = 0;
+  Ref<Texture2D> texture;
+  Ref<ProgramState> state;
+  Ref<RefCounted> owner;
+  BlendFunc blend;
+};
+
+struct Renderer::Pass {
+  PassTarget target;
+  bool clearFirst = false;  // the frame's screen pass starts with the clear colour
+  bool implicit = false;    // opened by a submission outside any pass
+  float scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;  // design to clip space
+  std::vector<Command> commands;
+  std::vector<Quad> quads;
+  std::vector<CustomCommand> customs;
+  std::vector<Color4F> clears;
+  std::vector<std::unique_ptr<Pass>> passes;
+};
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+  if (Director::instance().renderer() == this) {
+    Director::instance().setRenderer(nullptr);
+    Director::instance().setFrameDrawer(nullptr);
+  }
+  if (vbo_)
+    glDeleteBuffers(1, &vbo_);
+  if (ibo_)
+    glDeleteBuffers(1, &ibo_);
+}
+
+bool Renderer::init(std::string* error) {
+  if (initialised_)
+    return true;
+  glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ibo_);
+  std::vector<GLushort> indices(kMaxQuadsPerBuffer * kIndicesPerQuad);
+  for (std::size_t q = 0; q < kMaxQuadsPerBuffer; ++q) {
+    // Vertex order per quad: bl, br, tl, tr.
+    const auto base = static_cast<GLushort>(q * kVerticesPerQuad);
+    GLushort* i = &indices[q * kIndicesPerQuad];
+    i[0] = base;
+    i[1] = static_cast<GLushort>(base + 1);
+    i[2] = static_cast<GLushort>(base + 2);
+    i[3] = static_cast<GLushort>(base + 3);
+    i[4] = static_cast<GLushort>(base + 2);
+    i[5] = static_cast<GLushort>(base + 1);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+               indices.data(), GL_STATIC_DRAW);
+  if (!ProgramCache::instance().standardProgram()) {
+    if (error)
+      *error = "the standard shader program does not build";
+    return false;
+  }
+  if (glGetError() != GL_NO_ERROR) {
+    if (error)
+      *error = "GL error while creating the batch buffers";
+    return false;
+  }
+  batchVertices_.reserve(kMaxQuadsPerBuffer * kVerticesPerQuad);
+  initialised_ = true;
+  return true;
+}
+
+void Renderer::installInto(Director& director) {
+  director.setRenderer(this);
+  director.setFrameDrawer([this](Scene* scene) {
+    Director& d = Director::instance();
+    drawFrame(scene, d.viewSize(), d.designSize());
+  });
+}
+
+void Renderer::drawFrame(Scene* scene, Size viewPixels, Size designSize) {
+  PassTarget screen;
+  screen.fbo = screenFbo_;
+  screen.widthPixels = static_cast<int>(viewPixels.width);
+  screen.heightPixels = static_cast<int>(viewPixels.height);
+  screen.designRect = {0, 0, designSize.width, designSize.height};
+  beginPass(screen);
+  openPasses_.back()->clearFirst = true;
+  if (scene)
+    scene->visit(*this, AffineTransform::identity());
+  endPass();
+  render();
+  runCaptures();
+  lastFrame_ = stats_;
+  stats_ = FrameStats{};
+}
+
+// --- passes ---
+
+void Renderer::beginPass(const PassTarget& target) {
+  auto pass = std::make_unique<Pass>();
+  pass->target = target;
+  const Rect& r = target.designRect;
+  const float w = r.size.width > 0 ? r.size.width : 1;
+  const float h = r.size.height > 0 ? r.size.height : 1;
+  pass->scaleX = 2.0f / w;
+  pass->scaleY = 2.0f / h;
+  pass->offsetX = -1.0f - r.origin.x * pass->scaleX;
+  pass->offsetY = -1.0f - r.origin.y * pass->scaleY;
+  Pass* raw = pass.get();
+  if (openPasses_.empty()) {
+    topLevel_.push_back(std::move(pass));
+  } else {
+    // Runs at this point of the enclosing pass.
+    Pass* parent = openPasses_.back();
+    Command c;
+    c.kind = Command::Kind::Pass;
+    c.first = static_cast<uint32_t>(parent->passes.size());
+    parent->passes.push_back(std::move(pass));
+    parent->commands.push_back(std::move(c));
+  }
+  openPasses_.push_back(raw);
+}
+
+void Renderer::endPass() {
+  if (openPasses_.empty()) {
+    logLine("render", "renderer: endPass without beginPass ignored");
+    return;
+  }
+  openPasses_.pop_back();
+}
+
+Rect Renderer::visibleRect() const {
+  if (!openPasses_.empty())
+    return openPasses_.back()->target.designRect;
+  const Size design = Director::instance().designSize();
+  return {0, 0, design.width, design.height};
+}
+
+bool Renderer::isVisible(const Rect& worldBounds) {
+  if (visibleRect().intersects(worldBounds))
+    return true;
+  ++stats_.culled;
+  return false;
+}
+
+Rect Renderer::toPixels(const Rect& designRect) const {
+  const Pass* pass =
+      drawingPass_ ? drawingPass_ : (openPasses_.empty() ? nullptr : openPasses_.back());
+  if (!pass)
+    return designRect;
+  const Rect& d = pass->target.designRect;
+  const float sx = d.size.width > 0 ? pass->target.widthPixels / d.size.width : 1;
+  const float sy = d.size.height > 0 ? pass->target.heightPixels / d.size.height : 1;
+  return {(designRect.origin.x - d.origin.x) * sx, (designRect.origin.y - d.origin.y) * sy,
+          designRect.size.width * sx, designRect.size.height * sy};
+}
+
+// --- submission ---
+
+namespace {
+
+// A submission outside any pass goes onto the screen at the next render().
+void ensurePass(Renderer& r, bool& opened) {
+  opened = false;
+  if (r.inPass())
+    return;
+  const Director& d = Director::instance();
+  Renderer::PassTarget screen;
+  screen.fbo = r.screenFramebuffer();
+  screen.widthPixels = static_cast<int>(d.viewSize().width);
+  screen.heightPixels = static_cast<int>(d.viewSize().height);
+  screen.designRect = {0, 0, d.designSize().width, d.designSize().height};
+  r.beginPass(screen);
+  opened = true;
+}
+
+}  // namespace
+
+void Renderer::addQuads(float globalZ, Texture2D* texture, ProgramState* state, BlendFunc blend,
+                        const Quad* quads, std::size_t count, RefCounted* keepAlive) {
+  if (!quads || count == 0)
+    return;
+  bool opened = false;
+  ensurePass(*this, opened);
+  Pass& pass = *openPasses_.back();
+  if (opened)
+    pass.implicit = true;
+  Command c;
+  c.kind = Command::Kind::Quads;
+  c.globalZ = globalZ;
+  c.first = static_cast<uint32_t>(pass.quads.size());
+  c.count = static_cast<uint32_t>(count);
+  c.texture = texture;
+  c.state = state;
+  c.blend = blend;
+  c.owner = keepAlive;
+  pass.commands.push_back(std::move(c));
+  const std::size_t start = pass.quads.size();
+  pass.quads.resize(start + count);
+  Quad* out = &pass.quads[start];
+  for (std::size_t i = 0; i < count; ++i) {
+    out[i] = quads[i];
+    for (Vertex* v : {&out[i].bl, &out[i].br, &out[i].tl, &out[i].tr}) {
+      v->x = v->x * pass.scaleX + pass.offsetX;
+      v->y = v->y * pass.scaleY + pass.offsetY;
+    }
+  }
+  ++stats_.quadCommands;
+}
+
+void Renderer::addCustomCommand(float globalZ, CustomCommand command) {
+  if (!command)
+    return;
+  bool opened = false;
+  ensurePass(*this, opened);
+  Pass& pass = *openPasses_.back();
+  if (opened)
+    pass.implicit = true;
+  Command c;
+  c.kind = Command::Kind::Custom;
+  c.globalZ = globalZ;
+  c.first = static_cast<uint32_t>(pass.customs.size());
+  pass.customs.push_back(std::move(command));
+  pass.commands.push_back(std::move(c));
+}
+
+void Renderer::addClear(float globalZ, Color4F color) {
+  bool opened = false;
+  ensurePass(*this, opened);
+  Pass& pass = *openPasses_.back();
+  if (opened)
+    pass.implicit = true;
+  Command c;
+  c.kind = Command::Kind::Clear;
+  c.globalZ = globalZ;
+  c.first = static_cast<uint32_t>(pass.clears.size());
+  pass.clears.push_back(color);
+  pass.commands.push_back(std::move(c));
+}
+
+// --- drawing ---
+
+namespace {
+
+struct Batch {
+  Texture2D* texture;
+  ProgramState* state;
+  BlendFunc blend;
+  std::size_t firstQuad, quadCount;
+};
+
+}  // namespace
+
+void Renderer::render() {
+  if (!initialised_) {
+    std::string error;
+    if (!init(&error)) {
+      logf("render", "renderer: cannot draw: %s", error.c_str());
+      return;
+    }
+  }
+  // Passes opened implicitly by stray submissions end here; passes still open (the caller is
+  // inside begin/end) wait for the next render().
+  while (!openPasses_.empty() && openPasses_.back()->implicit)
+    openPasses_.pop_back();
+  std::vector<std::unique_ptr<Pass>> ready;
+  std::size_t keep = topLevel_.size();
+  if (!openPasses_.empty()) {
+    // The outermost open pass is a top-level one; it and everything after it stays.
+    for (std::size_t i = 0; i < topLevel_.size(); ++i) {
+      if (topLevel_[i].get() == openPasses_.front()) {
+        keep = i;
+        break;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < keep; ++i)
+    ready.push_back(std::move(topLevel_[i]));
+  topLevel_.erase(topLevel_.begin(), topLevel_.begin() + static_cast<std::ptrdiff_t>(keep));
+  for (auto& pass : ready)
+    execute(*pass);
+  drawingPass_ = nullptr;
+}
+
+void Renderer::applyPass(const Pass& pass) {
+  glBindFramebuffer(GL_FRAMEBUFFER, pass.target.fbo);
+  glViewport(0, 0, pass.target.widthPixels, pass.target.heightPixels);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DITHER);
+  glEnable(GL_BLEND);
+  glActiveTexture(GL_TEXTURE0);
+  drawingPass_ = &pass;
+}
+
+void Renderer::execute(Pass& pass) {
+  ++stats_.passes;
+  applyPass(pass);
+  if (pass.clearFirst) {
+    glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  }
+
+  // Stable order by global z; most frames are already sorted (everything at z 0).
+  std::vector<Command>& cmds = pass.commands;
+  const bool sorted =
+      std::is_sorted(cmds.begin(), cmds.end(),
+                     [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; });
+  std::vector<uint32_t> order;
+  if (!sorted) {
+    order.resize(cmds.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(),
+                     [&cmds](uint32_t a, uint32_t b) { return cmds[a].globalZ < cmds[b].globalZ; });
+  }
+
+  std::vector<Batch> batches;
+  batchVertices_.clear();
+  bool haveLast = false, interrupted = false;
+  Texture2D* lastTexture = nullptr;
+  ProgramState* lastState = nullptr;
+  BlendFunc lastBlend;
+  GLProgram* standard = ProgramCache::instance().standardProgram();
+
+  auto drawBatches = [&]() {
+    if (batches.empty())
+      return;
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(Vertex)),
+                 batchVertices_.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glEnableVertexAttribArray(kAttribPosition);
+    glEnableVertexAttribArray(kAttribTexCoord);
+    glEnableVertexAttribArray(kAttribColor);
+    glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, r)));
+    for (const Batch& b : batches) {
+      glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture->name() : 0);
+      if (b.state && b.state->program()) {
+        b.state->apply();
+      } else if (standard) {
+        standard->use();
+      }
+      glBlendFunc(b.blend.src, b.blend.dst);
+      glDrawElements(
+          GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * kIndicesPerQuad), GL_UNSIGNED_SHORT,
+          reinterpret_cast<const void*>(b.firstQuad * kIndicesPerQuad * sizeof(GLushort)));
+      ++stats_.drawCalls;
+      stats_.quads += static_cast<int>(b.quadCount);
+    }
+    batches.clear();
+    batchVertices_.clear();
+  };
+
+  auto interrupt = [&]() {
+    drawBatches();
+    if (haveLast)
+      interrupted = true;
+  };
+
+  for (std::size_t k = 0; k < cmds.size(); ++k) {
+    Command& c = cmds[sorted ? k : order[k]];
+    switch (c.kind) {
+      case Command::Kind::Quads: {
+        Texture2D* tex = c.texture.get();
+        ProgramState* state = c.state.get();
+        for (uint32_t q = 0; q < c.count; ++q) {
+          const bool same = haveLast && !interrupted && tex == lastTexture && state == lastState &&
+                            c.blend == lastBlend;
+          if (batchVertices_.size() >= kMaxQuadsPerBuffer * kVerticesPerQuad) {
+            drawBatches();
+            if (same)
+              ++stats_.breaks[static_cast<int>(BatchBreak::BufferFull)];
+          }
+          if (!same) {
+            if (haveLast) {
+              const BatchBreak why = interrupted          ? BatchBreak::Custom
+                                     : tex != lastTexture ? BatchBreak::Texture
+                                     : state != lastState ? BatchBreak::ProgramState
+                                                          : BatchBreak::Blend;
+              ++stats_.breaks[static_cast<int>(why)];
+            }
+            haveLast = true;
+            interrupted = false;
+            lastTexture = tex;
+            lastState = state;
+            lastBlend = c.blend;
+          }
+          if (!same || batches.empty()) {
+            batches.push_back({tex, state, c.blend, batchVertices_.size() / kVerticesPerQuad, 0});
+            ++stats_.batches;
+          }
+          const Quad& quad = pass.quads[c.first + q];
+          batchVertices_.push_back(quad.bl);
+          batchVertices_.push_back(quad.br);
+          batchVertices_.push_back(quad.tl);
+          batchVertices_.push_back(quad.tr);
+          ++batches.back().quadCount;
+        }
+        break;
+      }
+      case Command::Kind::Custom:
+        interrupt();
+        ++stats_.customCommands;
+        pass.customs[c.first](*this);
+        applyPass(pass);
+        break;
+      case Command::Kind::Clear: {
+        interrupt();
+        const Color4F& col = pass.clears[c.first];
+        glClearColor(col.r, col.g, col.b, col.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        break;
+      }
+      case Command::Kind::Pass:
+        interrupt();
+        execute(*pass.passes[c.first]);
+        applyPass(pass);
+        break;
+    }
+  }
+  drawBatches();
+}
+
+// --- screen capture ---
+
+void Renderer::captureScreen(const std::string& directory, const std::string& fileName,
+                             CaptureCallback callback) {
+  captures_.push_back({joinPath(directory, fileName), std::move(callback)});
+}
+
+void Renderer::runCaptures() {
+  if (captures_.empty())
+    return;
+  std::vector<PendingCapture> pending;
+  pending.swap(captures_);
+  const Size view = Director::instance().viewSize();
+  Image image = readFramebuffer(screenFbo_, 0, 0, static_cast<int>(view.width),
+                                static_cast<int>(view.height));
+  unpremultiplyImage(image);
+  std::string bytes, error;
+  const bool encoded = encodePng(image, &bytes, &error);
+  for (PendingCapture& c : pending) {
+    std::string writeError = error;
+    const bool ok = encoded && writeFileAtomically(c.path, bytes.data(), bytes.size(), &writeError);
+    if (!ok)
+      logf("render", "screen capture: %s: %s", c.path.c_str(), writeError.c_str());
+    if (c.callback)
+      c.callback(ok, c.path);
+  }
+}
+
+Image readFramebuffer(GLuint fbo, int x, int y, int width, int height) {
+  Image image;
+  if (width <= 0 || height <= 0)
+    return image;
+  image.width = width;
+  image.height = height;
+  image.pixels.resize(static_cast<std::size_t>(width) * height * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  std::vector<uint8_t> bottomUp(image.pixels.size());
+  glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  for (int r = 0; r < height; ++r) {
+    std::memcpy(&image.pixels[static_cast<std::size_t>(r) * row],
+                &bottomUp[static_cast<std::size_t>(height - 1 - r) * row], row);
+  }
+  return image;
+}
+
+}  // namespace eng

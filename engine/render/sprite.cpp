@@ -1,0 +1,225 @@
+#include "engine/render/sprite.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace eng {
+
+Ref<Sprite> Sprite::create() {
+  return make<Sprite>();
+}
+
+Ref<Sprite> Sprite::create(const std::string& fileName) {
+  Ref<Sprite> s = make<Sprite>();
+  return s->initWithFile(fileName) ? s : nullptr;
+}
+
+Ref<Sprite> Sprite::create(const std::string& fileName, const Rect& rect) {
+  Ref<Sprite> s = make<Sprite>();
+  return s->initWithFile(fileName, rect) ? s : nullptr;
+}
+
+Ref<Sprite> Sprite::createWithTexture(Texture2D* texture) {
+  Ref<Sprite> s = make<Sprite>();
+  return s->initWithTexture(texture) ? s : nullptr;
+}
+
+Ref<Sprite> Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+  Ref<Sprite> s = make<Sprite>();
+  return s->initWithTexture(texture, rect, rotated) ? s : nullptr;
+}
+
+Ref<Sprite> Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+  Ref<Sprite> s = make<Sprite>();
+  return s->initWithSpriteFrame(frame) ? s : nullptr;
+}
+
+Sprite::Sprite() {
+  setAnchorPoint({0.5f, 0.5f});
+  updateColor();
+}
+
+bool Sprite::initWithFile(const std::string& fileName) {
+  Texture2D* texture = TextureCache::instance().addImage(fileName);
+  return texture && initWithTexture(texture);
+}
+
+bool Sprite::initWithFile(const std::string& fileName, const Rect& rect) {
+  Texture2D* texture = TextureCache::instance().addImage(fileName);
+  return texture && initWithTexture(texture, rect);
+}
+
+bool Sprite::initWithTexture(Texture2D* texture) {
+  if (!texture)
+    return false;
+  const Size size = texture->contentSize();
+  return initWithTexture(texture, Rect(0, 0, size.width, size.height));
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
+  return initWithTexture(texture, rect, false);
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+  if (!texture)
+    return false;
+  texture_ = texture;
+  blend_ = BlendFunc::alphaPremultiplied();
+  flipX_ = flipY_ = false;
+  setTextureRect(rect, rotated, rect.size);
+  updateColor();
+  return true;
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+  if (!frame)
+    return false;
+  const bool ok = initWithTexture(frame->texture(), frame->rect(), frame->isRotated());
+  if (ok)
+    frame_ = frame;
+  return ok;
+}
+
+bool Sprite::setTexture(const std::string& fileName) {
+  Texture2D* texture = TextureCache::instance().addImage(fileName);
+  if (!texture)
+    return false;
+  setTexture(texture);
+  const Size size = texture->contentSize();
+  frame_ = nullptr;
+  setTextureRect(Rect(0, 0, size.width, size.height));
+  return true;
+}
+
+void Sprite::setTexture(Texture2D* texture) {
+  texture_ = texture;
+  updateTexCoords();
+}
+
+void Sprite::setTextureRect(const Rect& rect, bool rotated, Size untrimmedSize) {
+  rect_ = rect;
+  rectRotated_ = rotated;
+  setContentSize(untrimmedSize);
+  updatePositions();
+  updateTexCoords();
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame) {
+  if (!frame)
+    return;
+  frame_ = frame;
+  texture_ = frame->texture();
+  setTextureRect(frame->rect(), frame->isRotated(), frame->rect().size);
+}
+
+void Sprite::setFlippedX(bool flipped) {
+  if (flipX_ == flipped)
+    return;
+  flipX_ = flipped;
+  updateTexCoords();
+}
+
+void Sprite::setFlippedY(bool flipped) {
+  if (flipY_ == flipped)
+    return;
+  flipY_ = flipped;
+  updateTexCoords();
+}
+
+void Sprite::updatePositions() {
+  const float w = rect_.size.width, h = rect_.size.height;
+  quad_.bl.x = 0;
+  quad_.bl.y = 0;
+  quad_.br.x = w;
+  quad_.br.y = 0;
+  quad_.tl.x = 0;
+  quad_.tl.y = h;
+  quad_.tr.x = w;
+  quad_.tr.y = h;
+}
+
+void Sprite::updateTexCoords() {
+  if (!texture_)
+    return;
+  const float tw = static_cast<float>(texture_->pixelsWide());
+  const float th = static_cast<float>(texture_->pixelsHigh());
+  // The region in the texture: a rotated frame is stored turned 90 degrees clockwise.
+  const float rw = rectRotated_ ? rect_.size.height : rect_.size.width;
+  const float rh = rectRotated_ ? rect_.size.width : rect_.size.height;
+  const float left = rect_.origin.x / tw, right = (rect_.origin.x + rw) / tw;
+  const float top = rect_.origin.y / th, bottom = (rect_.origin.y + rh) / th;
+  struct Uv {
+    float u, v;
+  };
+  // Corners of the shown image: top-left, top-right, bottom-left, bottom-right.
+  Uv tl{left, top}, tr{right, top}, bl{left, bottom}, br{right, bottom};
+  if (rectRotated_) {
+    tl = {right, top};
+    tr = {right, bottom};
+    bl = {left, top};
+    br = {left, bottom};
+  }
+  if (flipX_) {
+    std::swap(tl, tr);
+    std::swap(bl, br);
+  }
+  if (flipY_) {
+    std::swap(tl, bl);
+    std::swap(tr, br);
+  }
+  quad_.tl.u = tl.u;
+  quad_.tl.v = tl.v;
+  quad_.tr.u = tr.u;
+  quad_.tr.v = tr.v;
+  quad_.bl.u = bl.u;
+  quad_.bl.v = bl.v;
+  quad_.br.u = br.u;
+  quad_.br.v = br.v;
+}
+
+void Sprite::updateColor() {
+  const unsigned a = displayedOpacity();
+  const Color3B c = displayedColor();
+  const auto mul = [a](uint8_t v) { return static_cast<uint8_t>((v * a + 127) / 255); };
+  for (Vertex* v : {&quad_.bl, &quad_.br, &quad_.tl, &quad_.tr}) {
+    v->r = mul(c.r);
+    v->g = mul(c.g);
+    v->b = mul(c.b);
+    v->a = static_cast<uint8_t>(a);
+  }
+}
+
+void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+  if (!texture_)
+    return;
+  // Fully transparent quads of the standard kind change no pixel; other blends (the eraser)
+  // and custom shaders still draw.
+  if (displayedOpacity() == 0 && !programState_ && blend_ == BlendFunc::alphaPremultiplied()) {
+    return;
+  }
+  Quad q = quad_;
+  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  bool first = true;
+  for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+    const Vec2 p = nodeToWorld.apply({v->x, v->y});
+    v->x = p.x;
+    v->y = p.y;
+    if (first) {
+      x0 = x1 = p.x;
+      y0 = y1 = p.y;
+      first = false;
+    } else {
+      x0 = std::min(x0, p.x);
+      x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y);
+      y1 = std::max(y1, p.y);
+    }
+  }
+  if (!renderer.isVisible({x0, y0, x1 - x0, y1 - y0}))
+    return;
+  // A program state may call back into this sprite when it is drawn.
+  renderer.addQuads(globalZOrder(), texture_.get(), programState_.get(), blend_, &q, 1,
+                    programState_ ? this : nullptr);
+}
+
+}  // namespace eng

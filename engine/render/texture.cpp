@@ -1,0 +1,142 @@
+#include "engine/render/texture.h"
+
+#include "engine/core/log.h"
+#include "engine/storage/file_utils.h"
+
+namespace eng {
+namespace {
+
+void setError(std::string* error, const std::string& text) {
+  if (error)
+    *error = text;
+}
+
+// Uploads RGBA8 pixels (or allocates when `pixels` is null); false when GL refuses.
+bool upload(GLuint name, int width, int height, const void* pixels) {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glBindTexture(GL_TEXTURE_2D, name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  return glGetError() == GL_NO_ERROR;
+}
+
+bool sizeFits(int width, int height, std::string* error) {
+  GLint maxSide = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+  if (width <= 0 || height <= 0 || width > maxSide || height > maxSide) {
+    setError(error, "texture size " + std::to_string(width) + " x " + std::to_string(height) +
+                        " is outside 1.." + std::to_string(maxSide));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Ref<Texture2D> Texture2D::createFromImage(const Image& straight, std::string* error) {
+  if (straight.empty()) {
+    setError(error, "empty image");
+    return nullptr;
+  }
+  if (!sizeFits(straight.width, straight.height, error))
+    return nullptr;
+  Image premultiplied = straight;
+  premultiplyImage(premultiplied);
+  bool opaque = true;
+  for (std::size_t i = 3; i < premultiplied.pixels.size() && opaque; i += 4) {
+    opaque = premultiplied.pixels[i] == 255;
+  }
+  Ref<Texture2D> t = make<Texture2D>();
+  glGenTextures(1, &t->name_);
+  if (!upload(t->name_, straight.width, straight.height, premultiplied.pixels.data())) {
+    setError(error, "the device could not store the texture");
+    return nullptr;
+  }
+  t->width_ = straight.width;
+  t->height_ = straight.height;
+  t->opaque_ = opaque;
+  return t;
+}
+
+Ref<Texture2D> Texture2D::createEmpty(int width, int height, std::string* error) {
+  if (!sizeFits(width, height, error))
+    return nullptr;
+  Ref<Texture2D> t = make<Texture2D>();
+  glGenTextures(1, &t->name_);
+  if (!upload(t->name_, width, height, nullptr)) {
+    setError(error, "the device could not allocate a " + std::to_string(width) + " x " +
+                        std::to_string(height) + " texture");
+    return nullptr;
+  }
+  t->width_ = width;
+  t->height_ = height;
+  return t;
+}
+
+Texture2D::~Texture2D() {
+  if (name_)
+    glDeleteTextures(1, &name_);
+}
+
+// --- cache ---
+
+TextureCache& TextureCache::instance() {
+  static TextureCache cache;
+  return cache;
+}
+
+std::string TextureCache::resolve(const std::string& fileName) const {
+  if (resolver_)
+    return resolver_(fileName);
+  return FileUtils::fileExists(fileName) ? fileName : std::string();
+}
+
+Texture2D* TextureCache::addImage(const std::string& fileName) {
+  if (auto it = textures_.find(fileName); it != textures_.end())
+    return it->second.get();
+  const std::string path = resolve(fileName);
+  if (path.empty()) {
+    logf("render", "texture: no image file \"%s\"", fileName.c_str());
+    return nullptr;
+  }
+  Image image;
+  std::string error;
+  if (!loadPngFile(path, &image, &error)) {
+    logf("render", "texture: cannot load \"%s\": %s", fileName.c_str(), error.c_str());
+    return nullptr;
+  }
+  Ref<Texture2D> texture = Texture2D::createFromImage(image, &error);
+  if (!texture) {
+    logf("render", "texture: cannot upload \"%s\": %s", fileName.c_str(), error.c_str());
+    return nullptr;
+  }
+  texture->setFileName(fileName);
+  Texture2D* raw = texture.get();
+  textures_[fileName] = std::move(texture);
+  return raw;
+}
+
+void TextureCache::addTexture(const std::string& key, Texture2D* texture) {
+  if (texture)
+    textures_[key] = texture;
+}
+
+Texture2D* TextureCache::textureForKey(const std::string& fileName) const {
+  auto it = textures_.find(fileName);
+  return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeTextureForKey(const std::string& fileName) {
+  textures_.erase(fileName);
+}
+
+void TextureCache::removeAllTextures() {
+  textures_.clear();
+}
+
+}  // namespace eng
