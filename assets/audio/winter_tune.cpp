@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "assets/audio/instruments.h"
@@ -161,11 +162,6 @@ bool addNote(Toolbox& tools, const Instrument& instrument, double midi, int eigh
 
 double winterTuneSeconds() {
   return static_cast<double>(kMelodyBars.size() * kEighthsPerBar) * kEighthSeconds;
-}
-
-std::string checkWinterScore() {
-  std::vector<Note> notes;
-  return parseMelody(&notes);
 }
 
 bool renderWinterTune(Toolbox& tools, Samples* loop) {

@@ -2,8 +2,6 @@
 // The looping background tune: "Jingle Bells" (J. L. Pierpont, 1857, public domain), verse and
 // chorus, arranged here for music box, glockenspiel, bass, pad and sleigh bells.
 
-#include <string>
-
 #include "assets/audio/pcm.h"
 #include "assets/audio/tools.h"
 
@@ -15,8 +13,5 @@ double winterTuneSeconds();
 // Renders exactly one loop. Notes that ring past the end continue at the start, and the room
 // reverb is taken from a second pass, so the end runs into the start without a seam.
 bool renderWinterTune(Toolbox& tools, Samples* loop);
-
-// Checks the score tables (bar lengths, note and chord names); empty when they are sound.
-std::string checkWinterScore();
 
 }  // namespace snd
