@@ -2,6 +2,9 @@
 // Usage: glimmora_art_sheet IMAGE_DIR OUT.png CELL_SIZE NAME...   (a NAME of @FILE reads names
 // from FILE, one a line). Each image is scaled to fit its cell over a checkerboard that shows
 // transparency, with its name underneath.
+//    or: glimmora_art_sheet --scene IMAGE_DIR OUT.png NAME:X:Y[:SCALE]...
+// composes a 640 x 1136 screen with each image centred at design point (X, Y), y up, to check
+// that layers land where a scene puts them.
 #include <cairo.h>
 
 #include <algorithm>
@@ -18,7 +21,50 @@ constexpr int kColumnsMax = 10;
 constexpr int kChecker = 8;
 }  // namespace
 
+int composeScene(int argc, char** argv) {
+  constexpr int kW = 640;
+  constexpr int kH = 1136;
+  cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH);
+  cairo_t* cr = cairo_create(screen);
+  cairo_set_source_rgb(cr, 0.5, 0.5, 0.55);
+  cairo_paint(cr);
+  const std::string dir = argv[2];
+  for (int i = 4; i < argc; ++i) {
+    std::string spec = argv[i];
+    double x = 0;
+    double y = 0;
+    double scale = 1;
+    const size_t a = spec.find(':');
+    if (a == std::string::npos) {
+      continue;
+    }
+    const std::string name = spec.substr(0, a);
+    std::sscanf(spec.c_str() + a + 1, "%lf:%lf:%lf", &x, &y, &scale);
+    cairo_surface_t* img = cairo_image_surface_create_from_png((dir + "/" + name).c_str());
+    if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) {
+      const double w = cairo_image_surface_get_width(img);
+      const double h = cairo_image_surface_get_height(img);
+      cairo_save(cr);
+      cairo_translate(cr, x, kH - y);
+      cairo_scale(cr, scale, scale);
+      cairo_set_source_surface(cr, img, -w / 2, -h / 2);
+      cairo_paint(cr);
+      cairo_restore(cr);
+    } else {
+      std::fprintf(stderr, "cannot read %s\n", name.c_str());
+    }
+    cairo_surface_destroy(img);
+  }
+  cairo_destroy(cr);
+  const cairo_status_t st = cairo_surface_write_to_png(screen, argv[3]);
+  cairo_surface_destroy(screen);
+  return st == CAIRO_STATUS_SUCCESS ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+  if (argc >= 4 && std::string(argv[1]) == "--scene") {
+    return composeScene(argc, argv);
+  }
   if (argc < 5) {
     std::fprintf(stderr, "usage: %s IMAGE_DIR OUT.png CELL_SIZE NAME|@LIST...\n", argv[0]);
     return 2;
