@@ -1,0 +1,128 @@
+#pragma once
+// Shared by the rendering tests: one headless GL view per test process (context creation costs
+// tens of milliseconds), PNG fixtures written at test time into a fresh directory, and pixel
+// look-ups in design coordinates (origin bottom-left; the view is 640 x 1136, one pixel per
+// unit).
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/render/headless_view.h"
+#include "engine/render/texture.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
+
+namespace eng::test {
+
+inline constexpr int kViewWidth = 640;
+inline constexpr int kViewHeight = 1136;
+
+struct Rgba {
+  int r, g, b, a;
+  bool operator==(const Rgba&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Rgba& c) {
+  return os << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+
+// Channel-wise difference within `tolerance`.
+inline bool near(const Rgba& a, const Rgba& b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
+}
+
+// Pixel of a top-row-first image at design point (x, y), y up.
+inline Rgba at(const Image& image, int x, int y) {
+  const uint8_t* p = image.pixel(x, image.height - 1 - y);
+  return {p[0], p[1], p[2], p[3]};
+}
+
+class GlTest : public ::testing::Test {
+ public:
+  static HeadlessView& view() {
+    static std::unique_ptr<HeadlessView> shared = [] {
+      std::string error;
+      auto v = HeadlessView::create(kViewWidth, kViewHeight, &error);
+      if (!v) {
+        std::fprintf(stderr, "no headless GL: %s\n", error.c_str());
+        std::abort();
+      }
+      return v;
+    }();
+    return *shared;
+  }
+
+ protected:
+  void SetUp() override {
+    view();
+    Director::instance().reset();
+    view().renderer().installInto(Director::instance());
+    view().renderer().setClearColor({0, 0, 0, 1});
+    dir_ = std::filesystem::temp_directory_path() /
+           ("glimmora_render_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    TextureCache::instance().removeAllTextures();
+    const std::string base = dir_.string() + "/";
+    TextureCache::instance().setResolver([base](const std::string& name) {
+      const std::string path = base + name;
+      return std::filesystem::exists(path) ? path : std::string();
+    });
+  }
+
+  void TearDown() override {
+    Director::instance().reset();
+    TextureCache::instance().removeAllTextures();
+    TextureCache::instance().setResolver(nullptr);
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // A `w` x `h` PNG of one straight-alpha colour in the test directory.
+  void writeSolidPng(const std::string& name, int w, int h, Rgba c) const {
+    Image image;
+    image.width = w;
+    image.height = h;
+    image.pixels.resize(static_cast<std::size_t>(w) * h * 4);
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+      image.pixels[i] = static_cast<uint8_t>(c.r);
+      image.pixels[i + 1] = static_cast<uint8_t>(c.g);
+      image.pixels[i + 2] = static_cast<uint8_t>(c.b);
+      image.pixels[i + 3] = static_cast<uint8_t>(c.a);
+    }
+    std::string error;
+    ASSERT_TRUE(savePngFile(path(name), image, &error)) << error;
+  }
+
+  // Runs `scene` and draws one frame; returns the screen (premultiplied, top row first).
+  Image drawScene(Scene* scene) {
+    Director& d = Director::instance();
+    if (d.runningScene() != scene) {
+      d.runWithScene(scene);
+      d.mainLoop(0);
+    } else {
+      d.drawScene();
+    }
+    return view().readScreen();
+  }
+
+  // Saves what is on screen for a person to look at (GLIMMORA_RENDER_OUTPUT=dir).
+  void keepScreenshot(const std::string& name) const {
+    if (const char* out = std::getenv("GLIMMORA_RENDER_OUTPUT")) {
+      std::filesystem::create_directories(out);
+      view().saveScreen(std::string(out) + "/" + name + ".png");
+    }
+  }
+
+  std::filesystem::path dir_;
+};
+
+}  // namespace eng::test

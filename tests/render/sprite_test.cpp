@@ -1,0 +1,362 @@
+// Sprites, colour layers, draw order, the fade and frame animation, on real GL.
+
+#include <functional>
+#include <vector>
+
+#include "engine/actions/actions.h"
+#include "engine/core/log.h"
+#include "engine/render/animate.h"
+#include "engine/render/layer_color.h"
+#include "engine/render/sprite.h"
+#include "engine/render/transition_fade.h"
+#include "tests/render/gl_test_support.h"
+
+namespace eng::test {
+namespace {
+
+constexpr Rgba kRed{255, 0, 0, 255};
+constexpr Rgba kGreen{0, 255, 0, 255};
+constexpr Rgba kBlue{0, 0, 255, 255};
+constexpr Rgba kWhite{255, 255, 255, 255};
+constexpr Rgba kBlack{0, 0, 0, 255};
+
+class SpriteTest : public GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    writeSolidPng("red.png", 64, 64, kRed);
+    writeSolidPng("green.png", 64, 64, kGreen);
+    writeSolidPng("blue.png", 32, 16, kBlue);
+    writeSolidPng("white.png", 64, 64, kWhite);
+    // Left half red, right half blue: shows flips.
+    Image split;
+    split.width = 64;
+    split.height = 64;
+    split.pixels.resize(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        uint8_t* p = split.pixel(x, y);
+        p[0] = x < 32 ? 255 : 0;
+        p[2] = x < 32 ? 0 : 255;
+        p[1] = y < 32 ? 255 : 0;  // top half gets green mixed in
+        p[3] = 255;
+      }
+    }
+    ASSERT_TRUE(savePngFile(path("split.png"), split));
+  }
+};
+
+TEST_F(SpriteTest, PlainSpriteDrawsItsImageCentredOnItsPosition) {
+  Ref<Scene> scene = Scene::create();
+  Ref<Sprite> red = Sprite::create("red.png");
+  ASSERT_TRUE(red);
+  red->setPosition(100, 200);
+  scene->addChild(red);
+  const Image screen = drawScene(scene);
+  keepScreenshot("plain_red_sprite");
+  EXPECT_EQ(at(screen, 100, 200), kRed);
+  // Anchor (0.5, 0.5): the 64 x 64 image spans 68..132 x 168..232.
+  EXPECT_EQ(at(screen, 69, 169), kRed);
+  EXPECT_EQ(at(screen, 131, 231), kRed);
+  EXPECT_EQ(at(screen, 66, 200), kBlack);
+  EXPECT_EQ(at(screen, 100, 234), kBlack);
+  EXPECT_EQ(red->boundingBox(), Rect(68, 168, 64, 64));
+}
+
+TEST_F(SpriteTest, MissingFileGivesNoSpriteAndOneLogLine) {
+  std::vector<std::string> lines;
+  setLogSink([&](std::string_view, std::string_view line) { lines.emplace_back(line); });
+  Ref<Sprite> none = Sprite::create("no_such_image.png");
+  setLogSink(nullptr);
+  EXPECT_FALSE(none);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("no_such_image.png"), std::string::npos) << lines[0];
+}
+
+TEST_F(SpriteTest, OpacityTintFlipsAndBlendTable) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::function<void(Sprite&)> setup;
+    Vec2 probe;  // offset from the sprite's centre
+    Rgba expected;
+    bool greyBackground = false;
+  };
+  const std::vector<Case> cases = {
+      {"opacity 128 over black",
+       "white.png",
+       [](Sprite& s) { s.setOpacity(128); },
+       {0, 0},
+       {128, 128, 128, 255}},
+      {"opacity 0", "white.png", [](Sprite& s) { s.setOpacity(0); }, {0, 0}, kBlack},
+      {"tint red",
+       "white.png",
+       [](Sprite& s) {
+         s.setColor({255, 0, 0});
+       },
+       {0, 0},
+       kRed},
+      {"tint and opacity",
+       "white.png",
+       [](Sprite& s) {
+         s.setColor({0, 0, 255});
+         s.setOpacity(51);
+       },
+       {0, 0},
+       {0, 0, 51, 255}},
+      {"unflipped left bottom", "split.png", [](Sprite&) {}, {-16, -16}, kRed},
+      {"flip x puts blue left",
+       "split.png",
+       [](Sprite& s) { s.setFlippedX(true); },
+       {-16, -16},
+       kBlue},
+      {"flip y puts green bottom",
+       "split.png",
+       [](Sprite& s) { s.setFlippedY(true); },
+       {-16, -16},
+       {255, 255, 0, 255}},
+      {"texture rect: right half only",
+       "split.png",
+       [](Sprite& s) { s.setTextureRect(Rect(32, 0, 32, 64)); },
+       {-8, 8},
+       {0, 255, 255, 255}},
+      {"scale 2 reaches further", "red.png", [](Sprite& s) { s.setScale(2); }, {60, 60}, kRed},
+      {"additive blend over grey layer",
+       "red.png",
+       [](Sprite& s) { s.setBlendFunc(BlendFunc::additive()); },
+       {0, 0},
+       {255, 64, 64, 255},
+       true},
+  };
+  for (const Case& c : cases) {
+    Ref<Scene> scene = Scene::create();
+    if (c.greyBackground)
+      scene->addChild(LayerColor::create({64, 64, 64, 255}));
+    Ref<Sprite> s = Sprite::create(c.file);
+    ASSERT_TRUE(s) << c.name;
+    s->setPosition(320, 568);
+    c.setup(*s);
+    scene->addChild(s);
+    const Image screen = drawScene(scene);
+    const Rgba got =
+        at(screen, 320 + static_cast<int>(c.probe.x), 568 + static_cast<int>(c.probe.y));
+    EXPECT_TRUE(near(got, c.expected, 1))
+        << c.name << ": expected " << c.expected << ", got " << got;
+    Director::instance().reset();
+  }
+}
+
+TEST_F(SpriteTest, SetTextureByFileKeepsEverythingElse) {
+  Ref<Scene> scene = Scene::create();
+  Ref<Sprite> s = Sprite::create("red.png");
+  s->setPosition(300, 400);
+  s->setScale(2);
+  s->setOpacity(200);
+  s->setFlippedX(true);
+  s->setAnchorPoint({0, 0});
+  s->setBlendFunc(BlendFunc::alphaStraight());
+  scene->addChild(s);
+  ASSERT_TRUE(s->setTexture("blue.png"));
+  EXPECT_EQ(s->contentSize(), Size(32, 16));
+  EXPECT_EQ(s->textureRect(), Rect(0, 0, 32, 16));
+  EXPECT_EQ(s->position(), Vec2(300, 400));
+  EXPECT_EQ(s->scaleX(), 2);
+  EXPECT_EQ(s->opacity(), 200);
+  EXPECT_TRUE(s->isFlippedX());
+  EXPECT_EQ(s->anchorPoint(), Vec2(0, 0));
+  EXPECT_EQ(s->blendFunc(), BlendFunc::alphaStraight());
+  // A missing file changes nothing.
+  Texture2D* before = s->texture();
+  EXPECT_FALSE(s->setTexture("gone.png"));
+  EXPECT_EQ(s->texture(), before);
+  s->setBlendFunc(BlendFunc::alphaPremultiplied());
+  s->setOpacity(255);
+  const Image screen = drawScene(scene);
+  // 32 x 16 at scale 2 from (300, 400): 300..364 x 400..432.
+  EXPECT_EQ(at(screen, 362, 430), kBlue);
+  EXPECT_EQ(at(screen, 366, 410), kBlack);
+}
+
+TEST_F(SpriteTest, TextureCacheSharesAndForgets) {
+  TextureCache& cache = TextureCache::instance();
+  Texture2D* a = cache.addImage("red.png");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(cache.addImage("red.png"), a);
+  EXPECT_TRUE(a->isOpaque());
+  writeSolidPng("half.png", 4, 4, {255, 255, 255, 128});
+  Texture2D* half = cache.addImage("half.png");
+  ASSERT_TRUE(half);
+  EXPECT_FALSE(half->isOpaque());
+  Ref<Sprite> keeps = Sprite::create("red.png");
+  cache.removeAllTextures();
+  EXPECT_EQ(cache.size(), 0u);
+  // The sprite still holds its texture and draws.
+  Ref<Scene> scene = Scene::create();
+  keeps->setPosition(50, 50);
+  scene->addChild(keeps);
+  EXPECT_EQ(at(drawScene(scene), 50, 50), kRed);
+}
+
+TEST_F(SpriteTest, PremultipliedAtLoad) {
+  // Straight (255, 0, 0, 128) in the file draws as half red over black.
+  writeSolidPng("halfred.png", 8, 8, {255, 0, 0, 128});
+  Ref<Scene> scene = Scene::create();
+  Ref<Sprite> s = Sprite::create("halfred.png");
+  s->setPosition(20, 20);
+  scene->addChild(s);
+  EXPECT_TRUE(near(at(drawScene(scene), 20, 20), {128, 0, 0, 255}, 1));
+}
+
+// Which of two overlapping sprites (red added first, then green) is on top.
+TEST_F(SpriteTest, DrawOrderTable) {
+  struct Case {
+    const char* name;
+    std::function<void(Scene&, Sprite& red, Sprite& green)> build;
+    Rgba expected;
+  };
+  const std::vector<Case> cases = {
+      {"equal z: later added on top",
+       [](Scene& s, Sprite& r, Sprite& g) {
+         s.addChild(&r);
+         s.addChild(&g);
+       },
+       kGreen},
+      {"local z 1 beats later addition",
+       [](Scene& s, Sprite& r, Sprite& g) {
+         s.addChild(&r, 1);
+         s.addChild(&g, 0);
+       },
+       kRed},
+      {"reordered local z",
+       [](Scene& s, Sprite& r, Sprite& g) {
+         s.addChild(&r, 5);
+         s.addChild(&g, 0);
+         r.setLocalZOrder(-1);
+       },
+       kGreen},
+      {"global z 1 beats local order",
+       [](Scene& s, Sprite& r, Sprite& g) {
+         s.addChild(&r);
+         s.addChild(&g, 10);
+         r.setGlobalZOrder(1);
+       },
+       kRed},
+      {"negative global z draws before the rest",
+       [](Scene& s, Sprite& r, Sprite& g) {
+         s.addChild(&r);
+         s.addChild(&g);
+         g.setGlobalZOrder(-30);
+       },
+       kRed},
+      {"negative global z hidden under a full-screen background",
+       [](Scene& s, Sprite& r, Sprite& g) {
+         s.addChild(LayerColor::create({255, 255, 255, 255}));
+         s.addChild(&r);
+         r.setGlobalZOrder(-300);
+         s.addChild(&g);
+         g.setGlobalZOrder(-30);
+       },
+       kWhite},
+      {"child with negative local z goes behind its parent",
+       [](Scene& s, Sprite& r, Sprite& g) {
+         s.addChild(&r);
+         r.addChild(&g, -1);
+         g.setPosition(32, 32);
+       },
+       kRed},
+      {"child with local z 0 goes over its parent",
+       [](Scene& s, Sprite& r, Sprite& g) {
+         s.addChild(&r);
+         r.addChild(&g);
+         g.setPosition(32, 32);
+       },
+       kGreen},
+      {"nested layers: the later layer covers the earlier one's child",
+       [](Scene& s, Sprite& r, Sprite& g) {
+         Ref<Layer> back = Layer::create();
+         Ref<Layer> front = Layer::create();
+         s.addChild(back);
+         s.addChild(front);
+         front->addChild(&r);
+         back->addChild(&g, 100);
+       },
+       kRed},
+  };
+  for (const Case& c : cases) {
+    Ref<Scene> scene = Scene::create();
+    Ref<Sprite> red = Sprite::create("red.png");
+    Ref<Sprite> green = Sprite::create("green.png");
+    red->setPosition(320, 568);
+    green->setPosition(320, 568);
+    c.build(*scene, *red, *green);
+    const Rgba got = at(drawScene(scene), 320, 568);
+    EXPECT_EQ(got, c.expected) << c.name << ": expected " << c.expected << ", got " << got;
+    Director::instance().reset();
+  }
+}
+
+TEST_F(SpriteTest, ColourLayerAndItsOpacity) {
+  Ref<Scene> scene = Scene::create();
+  Ref<LayerColor> layer = LayerColor::create({0, 0, 255, 255});
+  scene->addChild(layer);
+  Ref<LayerColor> overlay = LayerColor::create({0, 0, 0, 150}, 100, 100);
+  overlay->setPosition(10, 10);
+  scene->addChild(overlay);
+  const Image screen = drawScene(scene);
+  EXPECT_EQ(at(screen, 600, 1100), kBlue);
+  EXPECT_TRUE(near(at(screen, 50, 50), {0, 0, 105, 255}, 1)) << at(screen, 50, 50);
+  EXPECT_EQ(at(screen, 115, 50), kBlue);
+}
+
+TEST_F(SpriteTest, FadeTransitionGoesThroughTheColour) {
+  const struct {
+    float progress;
+    int opacity;
+  } table[] = {{0, 0}, {0.25f, 128}, {0.5f, 255}, {0.75f, 128}, {1, 0}};
+  for (const auto& row : table) {
+    EXPECT_EQ(TransitionFade::overlayOpacity(row.progress), row.opacity) << row.progress;
+  }
+
+  Director& d = Director::instance();
+  Ref<Scene> out = Scene::create();
+  out->addChild(LayerColor::create({255, 255, 255, 255}));
+  Ref<Scene> in = Scene::create();
+  in->addChild(LayerColor::create({255, 0, 0, 255}));
+  d.runWithScene(out);
+  d.mainLoop(0);
+  d.replaceScene(TransitionFade::create(1.0f, in));
+  d.mainLoop(0);
+  d.runFor(0.25);
+  Image screen = view().readScreen();
+  EXPECT_TRUE(near(at(screen, 320, 568), {127, 127, 127, 255}, 3)) << at(screen, 320, 568);
+  d.runFor(0.5);
+  screen = view().readScreen();
+  EXPECT_TRUE(near(at(screen, 320, 568), {127, 0, 0, 255}, 3)) << at(screen, 320, 568);
+  d.runFor(0.5);
+  EXPECT_EQ(d.runningScene(), in.get());
+  EXPECT_EQ(at(view().readScreen(), 320, 568), kRed);
+}
+
+TEST_F(SpriteTest, AnimateShowsEachFrameForItsDelay) {
+  Director& d = Director::instance();
+  Ref<Scene> scene = Scene::create();
+  Ref<Sprite> s = Sprite::create("white.png");
+  s->setPosition(100, 100);
+  scene->addChild(s);
+  d.runWithScene(scene);
+  d.mainLoop(0);
+  s->runAction(Animate::create({"red.png", "green.png", "blue.png"}, 0.1f));
+  d.mainLoop(0.05f);
+  EXPECT_EQ(s->texture()->fileName(), "red.png");
+  d.mainLoop(0.1f);
+  EXPECT_EQ(s->texture()->fileName(), "green.png");
+  d.mainLoop(0.1f);
+  EXPECT_EQ(s->texture()->fileName(), "blue.png");
+  d.mainLoop(0.1f);
+  EXPECT_EQ(s->numberOfRunningActions(), 0u);
+  EXPECT_EQ(s->texture()->fileName(), "blue.png");
+  EXPECT_EQ(at(view().readScreen(), 100, 100), kBlue);
+}
+
+}  // namespace
+}  // namespace eng::test
