@@ -238,6 +238,54 @@ TEST_F(HueTest, TextureSwapKeepsHueAndState) {
   EXPECT_EQ(drawAlone(s), (Rgba{255, 0, 0, 255}));
 }
 
+// A gradient image shown plainly and at six angles; at hue 0 every pixel of the image matches
+// the plain sprite, and the grey column stays grey at every angle.
+TEST_F(HueTest, GradientSheetAtSixAngles) {
+  constexpr int kSide = 96;
+  Image gradient;
+  gradient.width = gradient.height = kSide;
+  gradient.pixels.resize(kSide * kSide * 4);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      uint8_t* p = gradient.pixel(x, y);
+      const bool greyColumn = x < 8;
+      p[0] = static_cast<uint8_t>(greyColumn ? 100 : 255 - y * 2);
+      p[1] = static_cast<uint8_t>(greyColumn ? 100 : x * 2);
+      p[2] = static_cast<uint8_t>(greyColumn ? 100 : y * 2);
+      p[3] = static_cast<uint8_t>(y < 80 ? 255 : 128);
+    }
+  }
+  ASSERT_TRUE(savePngFile(path("gradient.png"), gradient));
+  view().renderer().setClearColor({0.2f, 0.2f, 0.2f, 1});
+  Ref<Scene> scene = Scene::create();
+  Ref<Sprite> plain = Sprite::create("gradient.png");
+  plain->setPosition(80, 1000);
+  scene->addChild(plain);
+  constexpr int kAngles = 6;
+  std::vector<Ref<SpriteWithHue>> hues;
+  for (int i = 0; i < kAngles; ++i) {
+    Ref<SpriteWithHue> s = SpriteWithHue::create("gradient.png");
+    s->setHue(kTwoPi * static_cast<float>(i) / kAngles);
+    s->setPosition(80 + static_cast<float>(i % 3) * 200, 800 - static_cast<float>(i / 3) * 200);
+    scene->addChild(s);
+    hues.push_back(s);
+  }
+  const Image screen = drawScene(scene);
+  keepScreenshot("hue_sheet");
+  int worst = 0;
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const Rgba a = at(screen, 32 + x, 952 + y), b = at(screen, 32 + x, 752 + y);
+      worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    }
+  }
+  EXPECT_LE(worst, 1) << "hue 0 differs from the plain sprite";
+  for (int i = 0; i < kAngles; ++i) {
+    const Rgba grey = at(screen, 32 + 200 * (i % 3) + 4, 752 - 200 * (i / 3) + 40);
+    EXPECT_TRUE(near(grey, {100, 100, 100, 255}, 1)) << "angle " << i << ": " << grey;
+  }
+}
+
 TEST_F(HueTest, MissingFileGivesNoSprite) {
   EXPECT_FALSE(SpriteWithHue::create("nothing.png"));
 }

@@ -71,6 +71,9 @@ TEST_F(RenderTargetTest, EraserDotClearsOpaquePixelsUnderItsWholeRectangle) {
   target->end();
   renderer().render();
   const Image image = target->readPixels();
+  if (const char* out = std::getenv("GLIMMORA_RENDER_OUTPUT")) {
+    target->saveToFile(std::string(out) + "/render_target_erased.png");
+  }
   EXPECT_EQ(at(image, 100, 100), kClear);
   EXPECT_EQ(at(image, 92, 92), kClear);  // the dot's corner, where its texel alpha is 40 too
   EXPECT_EQ(at(image, 88, 100), kRed);   // just outside the 17-unit dot
