@@ -1,5 +1,210 @@
+// The makeup scene: vanity background, the girl's portrait (white part and body), the nine
+// categories' worn layers and thumbnails, the panels, category buttons and the colour slider.
+#include <string>
+
+#include "assets/art/girl.h"
 #include "assets/art/paint.h"
 
 namespace art {
-void generateMakeup(Output&) {}
+
+namespace {
+
+constexpr Pt kScreenCentre = {320, 568};
+constexpr int kScreenW = 640;
+constexpr int kScreenH = 1136;
+// The girl's images sit at (305, 568) inside a layer at (15, -10); canvases are drawn in the
+// layer's own units, so every item layer has exactly the body's size and framing.
+constexpr Pt kGirlPos = {305, 568};
+constexpr int kGirlW = 520;
+constexpr int kGirlH = 880;
+constexpr girl::Framing kPortrait = {{305, 748}, 0.7};
+constexpr int kThumb = 90;
+constexpr int kButton = 130;
+constexpr int kPanelW = 150;
+constexpr int kPanelH = 720;
+
+std::string name(const char* prefix, int a, int b) {
+  return std::string(prefix) + std::to_string(a) + "_" + std::to_string(b) + ".png";
+}
+
+void background(Output& out) {
+  Canvas c = Canvas::at(kScreenCentre, kScreenW, kScreenH);
+  cairo_t* cr = c.cr();
+  cairo_rectangle(cr, 0, 0, kScreenW, kScreenH);
+  fillVertical(cr, kScreenH, hex(0xFFD9E8), 0, hex(0xE2F0FF));
+  // Stripes of a soft wallpaper and a lit vanity mirror behind the girl.
+  for (int x = 0; x < kScreenW; x += 64) {
+    cairo_rectangle(cr, x, 0, 28, kScreenH);
+  }
+  fillRgb(cr, pal::kSnow, 0.25);
+  pathRoundRectC(cr, 320, 640, 470, 760, 200);
+  fillVertical(cr, 1020, hex(0xEAF7FF), 260, hex(0xBFDDF5), true);
+  strokeRgb(cr, pal::kGold, 16);
+  for (int i = 0; i < 14; ++i) {
+    const double y = 330 + i * 50;
+    for (double x : {85.0, 555.0}) {
+      pathCircle(cr, x, y, 11);
+      fillRadial(cr, x - 3, y + 3, 14, pal::kSnow, hex(0xFFE28A));
+    }
+  }
+  Scatter rnd(61);
+  for (int i = 0; i < 20; ++i) {
+    snowflake(cr, rnd.range(120, 520), rnd.range(300, 1000), rnd.range(6, 12), pal::kSnow, 2.5);
+  }
+  c.save(out, "MV_BG.png");
+}
+
+void girlLayers(Output& out) {
+  {
+    Canvas c = Canvas::at(kGirlPos, kGirlW, kGirlH);
+    girl::applyFraming(c.cr(), kPortrait);
+    girl::drawWhitePart(c.cr(), girl::Body::Portrait);
+    c.save(out, "MV_girl_White_Part.png");
+  }
+  {
+    Canvas c = Canvas::at(kGirlPos, kGirlW, kGirlH);
+    girl::applyFraming(c.cr(), kPortrait);
+    girl::drawBody(c.cr(), girl::Body::Portrait, true);
+    c.save(out, "MV_girl_body.png");
+  }
+  for (int k = 1; k <= girl::kMakeupCategories; ++k) {
+    for (int j = 0; j <= girl::kItems; ++j) {
+      Canvas c = Canvas::at(kGirlPos, kGirlW, kGirlH);
+      girl::applyFraming(c.cr(), kPortrait);
+      girl::drawMakeupItem(c.cr(), k, j);
+      c.save(out, name("MV_use_item_", k, j));
+    }
+  }
+}
+
+void thumbnails(Output& out) {
+  for (int k = 1; k <= girl::kMakeupCategories; ++k) {
+    for (int j = 1; j <= girl::kItems; ++j) {
+      Canvas c = Canvas::local(kThumb, kThumb);
+      girl::drawThumbnail(c.cr(), kThumb, kThumb, girl::makeupFocus(k), girl::Body::Portrait, true,
+                          [&](cairo_t* cr) { girl::drawMakeupItem(cr, k, j); });
+      c.save(out, name("MV_thumb_item_", k, j));
+    }
+  }
+}
+
+// Category buttons: a round button framing the feature with the category's first item.
+const Rgb kButtonColours[] = {pal::kPink, pal::kPurple, hex(0xB07A4A), pal::kDeepBlue, pal::kOrange,
+                              pal::kTeal, pal::kRed,    pal::kGold,    pal::kGreen};
+
+void buttons(Output& out) {
+  for (int k = 1; k <= girl::kMakeupCategories; ++k) {
+    Canvas c = Canvas::local(kButton, kButton);
+    cairo_t* cr = c.cr();
+    const double m = kButton / 2.0;
+    roundButton(cr, m, m, m, kButtonColours[k - 1]);
+    cairo_save(cr);
+    pathCircle(cr, m, m, m * 0.66);
+    cairo_clip_preserve(cr);
+    fillRgb(cr, pal::kSnow);
+    const girl::Focus f = girl::makeupFocus(k);
+    const double s = m * 0.66 / f.half;
+    cairo_translate(cr, m, m);
+    cairo_scale(cr, s, s);
+    cairo_translate(cr, -f.centre.x, -f.centre.y);
+    girl::drawBody(cr, girl::Body::Portrait, false);
+    girl::drawMakeupItem(cr, k, 1);
+    cairo_restore(cr);
+    c.save(out, "MV_panel_button_" + std::to_string(k) + ".png");
+  }
+}
+
+void panels(Output& out) {
+  {
+    Canvas c = Canvas::local(kScreenW, 210);
+    cairo_t* cr = c.cr();
+    pathRoundRect(cr, 6, -60, kScreenW - 12, 264, 50);
+    fillVertical(cr, 204, hex(0xFFF3F8), 0, hex(0xFFC9DE), true);
+    strokeRgb(cr, pal::kPink, 8);
+    for (int i = 0; i < 7; ++i) {
+      sparkle(cr, 60 + i * 87, 188, 8, pal::kGold);
+    }
+    c.save(out, "MV_tool_panel.png");
+  }
+  {
+    // The thumbnail list shows in the slot from x 45 to 150, y 70 to 640 of this panel.
+    Canvas c = Canvas::local(kPanelW, kPanelH);
+    cairo_t* cr = c.cr();
+    pathRoundRect(cr, 30, 40, 160, 640, 40);
+    fillVertical(cr, 680, hex(0xFFF6FA), 40, hex(0xFFD3E4), true);
+    strokeRgb(cr, pal::kPink, 8);
+    pathRoundRect(cr, 42, 64, 140, 582, 26);
+    fillRgb(cr, pal::kSnow, 0.6);
+    c.save(out, "MV_thumb_panel.png");
+  }
+  {
+    // Points left; the scene mirrors it for the next-page arrow.
+    Canvas c = Canvas::local(80, 110);
+    roundButton(c.cr(), 40, 55, 40, pal::kPink);
+    icon(c.cr(), Icon::Previous, 40, 55, 20, pal::kSnow);
+    c.save(out, "MV_next_arrow.png");
+  }
+}
+
+// The colour slider: a grey rainbow track, the full-colour progress over it, a round knob.
+constexpr int kSliderBgW = 440;
+constexpr int kSliderBgH = 96;
+constexpr int kTrackW = 370;
+constexpr int kTrackH = 34;
+constexpr int kKnob = 84;
+
+void rainbow(cairo_t* cr, double w, double h, double saturation) {
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
+  constexpr int kStops = 7;
+  const Rgb hues[kStops] = {hex(0xFF3030), hex(0xFFD400), hex(0x30D050), hex(0x20C8FF),
+                            hex(0x3050FF), hex(0xD030FF), hex(0xFF3030)};
+  for (int i = 0; i < kStops; ++i) {
+    const Rgb c = mix(hex(0xC8CCD6), hues[i], saturation);
+    cairo_pattern_add_color_stop_rgb(p, i / double(kStops - 1), c.r, c.g, c.b);
+  }
+  pathRoundRect(cr, 2, 2, w - 4, h - 4, (h - 4) / 2);
+  cairo_set_source(cr, p);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+  pathRoundRect(cr, 10, h * 0.55, w - 20, h * 0.22, h * 0.11);
+  fillRgb(cr, pal::kSnow, 0.35);
+}
+
+void slider(Output& out) {
+  {
+    Canvas c = Canvas::local(kSliderBgW, kSliderBgH);
+    panel(c.cr(), kSliderBgW / 2.0, kSliderBgH / 2.0, kSliderBgW, kSliderBgH, 44, pal::kSnow,
+          hex(0xFFE0EC), pal::kPink, 6);
+    c.save(out, "Color_Changes_Panle_img_bg.png");
+  }
+  {
+    Canvas c = Canvas::local(kTrackW, kTrackH);
+    rainbow(c.cr(), kTrackW, kTrackH, 0.3);
+    c.save(out, "Color_Changes_Panle_img.png");
+  }
+  {
+    Canvas c = Canvas::local(kTrackW, kTrackH);
+    rainbow(c.cr(), kTrackW, kTrackH, 1.0);
+    c.save(out, "Color_Changes_Panle1_img.png");
+  }
+  {
+    Canvas c = Canvas::local(kKnob, kKnob);
+    cairo_t* cr = c.cr();
+    roundButton(cr, kKnob / 2.0, kKnob / 2.0, kKnob / 2.0, pal::kPink);
+    sparkle(cr, kKnob / 2.0, kKnob / 2.0, 18, pal::kSnow);
+    c.save(out, "Color_Changes_Buttons_img.png");
+  }
+}
+
+}  // namespace
+
+void generateMakeup(Output& out) {
+  background(out);
+  girlLayers(out);
+  thumbnails(out);
+  buttons(out);
+  panels(out);
+  slider(out);
+}
+
 }  // namespace art

@@ -1267,10 +1267,46 @@ Focus makeupFocus(int category) {
   return kFocus[std::clamp(category, 1, kMakeupCategories) - 1];
 }
 
-Focus dressFocus(int category) {
+Focus dressFocus(int category, int item) {
   static const Focus kFocus[] = {
       {{0, -1080}, 820}, {{258, -1010}, 150}, {{0, 30}, 205}, {{0, -1660}, 210}};
+  const int i = std::clamp(item, 1, kItems) - 1;
+  constexpr double kMargin = 40;
+  if (category == 1) {
+    const DressStyle& d = kDresses[i];
+    const double top = kShoulderY + 60;
+    return {{0, (top + d.hemY) / 2}, std::max(d.hemHalf + kMargin, (top - d.hemY) / 2 + kMargin)};
+  }
+  if (category == 4) {
+    const double bottom = kFootY - 50;
+    const double top = std::max(kShoes[i].top, kFootY + 120);
+    return {{0, (top + bottom) / 2}, std::max(150.0, (top - bottom) / 2 + kMargin)};
+  }
   return kFocus[std::clamp(category, 1, kDressCategories) - 1];
+}
+
+void drawThumbnail(cairo_t* cr, int w, int h, Focus focus, Body body, bool withBody,
+                   const std::function<void(cairo_t*)>& drawItem) {
+  constexpr double kBorder = 5;
+  constexpr double kRadius = 18;
+  cairo_save(cr);
+  pathRoundRectC(cr, w / 2.0, h / 2.0, w - kBorder, h - kBorder, kRadius);
+  fillVertical(cr, h, pal::kSnow, 0, pal::kIce, true);
+  cairo_clip(cr);
+  cairo_save(cr);
+  const double scale = (std::min(w, h) / 2.0 - kBorder) / focus.half;
+  cairo_translate(cr, w / 2.0, h / 2.0);
+  cairo_scale(cr, scale, scale);
+  cairo_translate(cr, -focus.centre.x, -focus.centre.y);
+  if (withBody) {
+    drawBody(cr, body, false);
+  }
+  drawItem(cr);
+  cairo_restore(cr);
+  cairo_reset_clip(cr);
+  pathRoundRectC(cr, w / 2.0, h / 2.0, w - kBorder, h - kBorder, kRadius);
+  strokeRgb(cr, pal::kSky, kBorder);
+  cairo_restore(cr);
 }
 
 }  // namespace art::girl

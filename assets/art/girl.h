@@ -7,6 +7,8 @@
 
 #include <cairo.h>
 
+#include <functional>
+
 #include "assets/art/paint.h"
 
 namespace art::girl {
@@ -64,6 +66,12 @@ struct Focus {
   double half;
 };
 Focus makeupFocus(int category);
-Focus dressFocus(int category);
+// The dress and shoe thumbnails fit the chosen item.
+Focus dressFocus(int category, int item);
+
+// A thumbnail card of w x h pixels showing `focus` of girl space: a soft card, the girl's body
+// behind the item when `withBody` is set, then whatever `drawItem` draws in girl space.
+void drawThumbnail(cairo_t* cr, int w, int h, Focus focus, Body body, bool withBody,
+                   const std::function<void(cairo_t*)>& drawItem);
 
 }  // namespace art::girl
