@@ -109,6 +109,7 @@ void RenderTarget::begin() {
   target.widthPixels = width_;
   target.heightPixels = height_;
   target.designRect = {0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+  target.keepAlive = this;
   r->beginPass(target);
   drawing_ = true;
 }

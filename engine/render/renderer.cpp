@@ -58,6 +58,7 @@ struct Renderer::Command {
 
 struct Renderer::Pass {
   PassTarget target;
+  Ref<RefCounted> owner;
   bool clearFirst = false;  // the frame's screen pass starts with the clear colour
   bool implicit = false;    // opened by a submission outside any pass
   float scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;  // design to clip space
@@ -146,6 +147,7 @@ void Renderer::drawFrame(Scene* scene, Size viewPixels, Size designSize) {
 void Renderer::beginPass(const PassTarget& target) {
   auto pass = std::make_unique<Pass>();
   pass->target = target;
+  pass->owner = target.keepAlive;
   const Rect& r = target.designRect;
   const float w = r.size.width > 0 ? r.size.width : 1;
   const float h = r.size.height > 0 ? r.size.height : 1;

@@ -142,6 +142,8 @@ class Renderer {
     GLuint fbo = 0;
     int widthPixels = 0, heightPixels = 0;
     Rect designRect;  // what the viewport shows
+    // Retained until the pass has run (the render target that owns the framebuffer).
+    RefCounted* keepAlive = nullptr;
   };
   void beginPass(const PassTarget& target);
   void endPass();
