@@ -1,0 +1,300 @@
+#include "host/desktop/host.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/net/http_client.h"
+#include "engine/platform/desktop/desktop_url_opener.h"
+#include "engine/render/texture.h"
+#include "game/app/app_delegate.h"
+
+namespace host {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kAppName = "glimmora";
+constexpr const char* kLogTag = "host";
+constexpr PixelSize kDesignPixels{640, 1136};
+constexpr const char* kScreenshotPrefix = "glimmora-";
+// F12 screenshots are numbered; this many digits keep them in order when listed.
+constexpr int kScreenshotDigits = 3;
+
+void complain(const std::string& message) {
+  std::fprintf(stderr, "glimmora: %s\n", message.c_str());
+}
+
+std::string executableDirectory() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.parent_path().string();
+}
+
+bool isDirectory(const std::string& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+// The build's resources: beside the executable when the tree was moved or installed, else
+// where this build writes them.
+std::vector<std::string> defaultResourceCandidates() {
+  std::vector<std::string> candidates;
+  const std::string exeDir = executableDirectory();
+  if (!exeDir.empty()) {
+    candidates.push_back(exeDir + "/resources");
+    candidates.push_back(
+        (fs::path(exeDir) / ".." / ".." / "resources").lexically_normal().string());
+  }
+  candidates.push_back(GLIMMORA_DEFAULT_RESOURCES_DIR);
+  return candidates;
+}
+
+}  // namespace
+
+bool displayAvailable() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
+Host::Host(HostOptions options, bool headless)
+    : options_(std::move(options)), headless_(headless) {}
+
+Host::~Host() {
+  eng::Director& director = eng::Director::instance();
+  // Scenes and textures go while their GL context still exists.
+  director.reset();
+  eng::TextureCache::instance().removeAllTextures();
+  director.setFrameDrawer(nullptr);
+  director.setRenderer(nullptr);
+  eng::engine().audio().close();
+  frontend_.reset();
+  eng::engine().shutdown();
+}
+
+bool Host::preparePaths() {
+  eng::FileUtils& files = eng::engine().files();
+  const std::string dataDir =
+      options_.dataDir.empty() ? eng::defaultWritableDirectory(kAppName) : options_.dataDir;
+  std::string error;
+  if (!files.setWritableDirectory(dataDir, &error) || !files.ensureWritable(&error)) {
+    complain("cannot use the data directory " + dataDir + ": " + error);
+    return false;
+  }
+
+  std::string resources = options_.resourcesDir;
+  if (resources.empty()) {
+    const auto candidates = defaultResourceCandidates();
+    for (const std::string& c : candidates) {
+      if (isDirectory(c)) {
+        resources = c;
+        break;
+      }
+    }
+    if (resources.empty()) {
+      complain("the resources directory " + candidates.back() +
+               " does not exist (build the `resources` target, or pass --resources DIR)");
+      return false;
+    }
+  } else if (!isDirectory(resources)) {
+    complain("the resources directory " + resources + " does not exist");
+    return false;
+  }
+  files.setResourcesDirectory(resources);
+  eng::TextureCache::instance().setResolver(
+      [](const std::string& name) { return eng::engine().files().fullPathForResource(name); });
+  eng::engine().audio().setPathResolver(
+      [](const std::string& name) { return eng::engine().files().fullPathForResource(name); });
+  return true;
+}
+
+void Host::installServices() {
+  eng::Engine& engine = eng::engine();
+  engine.setHostMethods(&hostMethods_);
+  if (headless_) {
+    urlOpener_ = std::make_unique<eng::ScriptedUrlOpener>(options_.urlsOpen);
+  } else {
+    urlOpener_ = std::make_unique<eng::DesktopUrlOpener>();
+  }
+  engine.setUrlOpener(urlOpener_.get());
+  engine.setMessageBoxHandler([this](const eng::Engine::MessageBox& box) {
+    if (frontend_) {
+      frontend_->showMessageBox(box.title, box.text);
+    } else {
+      eng::logf("message", "%s: %s", box.title.c_str(), box.text.c_str());
+    }
+  });
+  services_.windowed = !headless_;
+  services_.showMessage = [](const std::string& title, const std::string& text) {
+    eng::engine().showMessageBox(title, text);
+  };
+  services_.requestQuit = [this] { quitRequested_ = true; };
+  services_.urls = urlOpener_.get();
+  registerGameHostMethods(hostMethods_, services_);
+}
+
+int Host::start() {
+  if (headless_) {
+    // No sound card is wanted for a headless run, and Mesa needs no display.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("EGL_PLATFORM", "surfaceless", 0);
+  }
+  // libcurl's global state is set up before any thread exists.
+  eng::initHttpGlobal();
+  if (!preparePaths())
+    return kExitFailure;
+  eng::engine().settings();  // opens the store in the data directory
+  installServices();
+
+  appInit();
+  app_ = application();
+  if (!app_) {
+    complain("the game made no application object");
+    return kExitFailure;
+  }
+
+  std::string error;
+  if (headless_) {
+    frontend_ = createHeadlessFrontend(options_.windowSize.value_or(kDesignPixels), *this, &error);
+  } else {
+    frontend_ =
+        createWindowFrontend(options_.windowSize, app_->glContextAttributes(), *this, &error);
+  }
+  if (!frontend_) {
+    complain(headless_ ? "no headless GL context: " + error
+                       : "cannot open a window: " + error + " (--headless runs without one)");
+    return kExitFailure;
+  }
+  eng::engine().setHasView(true);
+  eng::engine().audio().open();  // without a device it plays silently
+  if (options_.seed)
+    eng::engine().random().seed(*options_.seed);
+
+  if (!app_->applicationDidFinishLaunching()) {
+    complain("the game did not start");
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+int Host::run(const ParsedScript* script) {
+  if (script) {
+    const ScriptOutcome outcome = runScript(*script, *this);
+    if (outcome.endsRun || headless_ || quitRequested_)
+      return outcome.exitCode;
+  }
+  if (headless_)
+    return kExitOk;
+  while (!quitRequested_ && frontend_->frame()) {
+  }
+  return kExitOk;
+}
+
+bool Host::advanceFrames(int frames) {
+  for (int i = 0; i < frames; ++i) {
+    if (quitRequested_ || !frontend_->frame())
+      return false;
+  }
+  return !quitRequested_;
+}
+
+void Host::touches(eng::TouchPhase phase, const std::vector<Finger>& fingers) {
+  const eng::Director& director = eng::Director::instance();
+  std::vector<eng::TouchInput> batch;
+  for (const Finger& f : fingers)
+    batch.push_back({f.id, director.convertToUI(f.design)});
+  viewTouches(phase, batch);
+}
+
+void Host::viewTouches(eng::TouchPhase phase, const std::vector<eng::TouchInput>& touches) {
+  if (touches.empty())
+    return;
+  eng::Director& director = eng::Director::instance();
+  // The dispatcher converts with the same view and design sizes.
+  lastTouch_ = director.convertToGL(touches.front().locationInView);
+  director.eventDispatcher().dispatchTouches(phase, touches);
+}
+
+void Host::key(eng::KeyCode key, bool pressed) {
+  eng::Director::instance().eventDispatcher().dispatchKey(key, pressed);
+}
+
+void Host::enterBackground() {
+  if (inBackground_)
+    return;
+  inBackground_ = true;
+  app_->applicationDidEnterBackground();
+}
+
+void Host::enterForeground() {
+  if (!inBackground_)
+    return;
+  inBackground_ = false;
+  app_->applicationWillEnterForeground();
+}
+
+bool Host::screenshot(const std::string& fileName, std::string* error) {
+  std::error_code ec;
+  fs::create_directories(options_.outDir, ec);
+  if (!isDirectory(options_.outDir)) {
+    if (error)
+      *error = "cannot make the output directory " + options_.outDir +
+               (ec ? ": " + ec.message() : std::string());
+    return false;
+  }
+  bool saved = false;
+  std::string path;
+  eng::Renderer& renderer = frontend_->renderer();
+  renderer.captureScreen(options_.outDir, fileName, [&](bool ok, const std::string& p) {
+    saved = ok;
+    path = p;
+  });
+  // The current state, drawn again now so the capture does not wait for a frame (none runs
+  // while the app is in the background).
+  eng::Director& director = eng::Director::instance();
+  renderer.drawFrame(director.runningScene(), director.viewSize(), director.designSize());
+  if (!saved) {
+    if (error)
+      *error = "cannot save the screenshot " + path;
+    return false;
+  }
+  eng::logf(kLogTag, "screenshot %s", path.c_str());
+  return true;
+}
+
+void Host::screenshotRequested() {
+  for (int n = 1;; ++n) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%0*d.png", kScreenshotPrefix, kScreenshotDigits, n);
+    if (!fs::exists(fs::path(options_.outDir) / name)) {
+      std::string error;
+      if (!screenshot(name, &error))
+        eng::logLine(kLogTag, error);
+      return;
+    }
+  }
+}
+
+void Host::print(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+void Host::clickView(eng::Vec2 pixels) {
+  // Through the window's event path, as a real click would come.
+  frontend_->injectMouseButton(pixels, true);
+  frontend_->pumpEvents();
+  advanceFrames(1);
+  frontend_->injectMouseButton(pixels, false);
+  frontend_->pumpEvents();
+}
+
+bool Host::resizeWindow(int width, int height, std::string* error) {
+  return frontend_->resize(width, height, error);
+}
+
+}  // namespace host

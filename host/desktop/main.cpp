@@ -1,0 +1,90 @@
+// glimmora: the game in a window, or headless driven by a script.
+
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/storage/file_utils.h"
+#include "host/desktop/game_hooks.h"
+#include "host/desktop/host.h"
+#include "host/desktop/options.h"
+#include "host/desktop/script.h"
+
+namespace host {
+// The built-in demo (host/demo/demo.script), played headless when no script is given.
+extern const char* const kDemoScript;
+}  // namespace host
+
+namespace {
+
+using namespace host;
+
+ScriptCommandTable commandTable() {
+  ScriptCommandTable table;
+  addStandardCommands(table);
+  addGameScriptCommands(table);
+  return table;
+}
+
+std::string fullUsage(const ScriptCommandTable& table) {
+  return usageText() + "\nScript commands (one a line, # comments; X Y in design units, 640 x " +
+         "1136, origin bottom-left):\n" + table.summary() +
+         "\nExit codes: 0 done, 1 start-up failed or an expectation failed, 2 bad command line "
+         "or script line (\"script:LINE: message\").\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const ScriptCommandTable table = commandTable();
+  const ParsedCommandLine parsed =
+      parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "glimmora: %s\n\n%s", parsed.error.c_str(), fullUsage(table).c_str());
+    return kExitUsage;
+  }
+  const HostOptions& options = parsed.options;
+  if (options.action == HostOptions::Action::Help) {
+    std::fputs(fullUsage(table).c_str(), stdout);
+    return kExitOk;
+  }
+  if (options.action == HostOptions::Action::Version) {
+    std::printf("glimmora %s\n", GLIMMORA_VERSION);
+    return kExitOk;
+  }
+  const bool headless = options.headless || !displayAvailable();
+
+  // The whole script is read and checked before anything starts.
+  std::optional<std::string> source;
+  if (options.scriptPath && *options.scriptPath == "-") {
+    source = std::string(std::istreambuf_iterator<char>(std::cin), {});
+  } else if (options.scriptPath) {
+    std::string error;
+    source = eng::FileUtils::readFile(*options.scriptPath, &error);
+    if (!source) {
+      std::fprintf(stderr, "glimmora: cannot read the script %s: %s\n", options.scriptPath->c_str(),
+                   error.c_str());
+      return kExitFailure;
+    }
+  } else if (headless) {
+    source = kDemoScript;
+  }
+  std::optional<ParsedScript> script;
+  if (source) {
+    ParseState state;
+    state.windowed = !headless;
+    script = parseScript(*source, table, state);
+    if (script->errorLine) {
+      std::fprintf(stderr, "script:%d: %s\n", script->errorLine, script->error.c_str());
+      return kExitUsage;
+    }
+  }
+
+  Host host(options, headless);
+  if (const int code = host.start(); code != kExitOk)
+    return code;
+  return host.run(script ? &*script : nullptr);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The desktop host's command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct PixelSize {
+  int width = 0, height = 0;
+};
+
+struct HostOptions {
+  enum class Action { Run, Help, Version };
+  Action action = Action::Run;
+  bool headless = false;                  // asked for; also chosen when there is no display
+  std::optional<std::string> scriptPath;  // "-" reads standard input
+  std::string dataDir;                    // empty: the desktop default
+  std::string resourcesDir;               // empty: found next to the executable
+  std::string outDir = ".";               // screenshots
+  std::optional<std::uint32_t> seed;
+  std::optional<PixelSize> windowSize;
+  bool urlsOpen = true;  // headless URL opener: answer "opened" or "failed"
+};
+
+struct ParsedCommandLine {
+  HostOptions options;
+  std::string error;  // non-empty: bad command line (usage on standard error, exit code 2)
+};
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
+
+// The text of --help.
+std::string usageText();
+
+// Largest window or view edge accepted by --window-size.
+inline constexpr int kMaxViewEdgePixels = 8192;
+
+}  // namespace host
