@@ -1,0 +1,520 @@
+#include "game/ads/ad_network.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include "engine/actions/actions.h"
+#include "engine/app/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/host_methods.h"
+#include "game/ads/ad_config.h"
+#include "game/app/globals.h"
+#include "game/app/settings_keys.h"
+#include "game/bridge/comman_bridge.h"
+
+std::vector<std::string> bannerAdSequence;
+std::vector<std::string> intertialAdSequence;
+std::vector<std::string> rewardAdSequence;
+int AD_SHOW_COUNTER = AdNetwork::kGapBeforeCreationSeconds;
+
+namespace {
+
+constexpr const char* kLogTag = "ads";
+
+// One list with the keys it is stored under and its built-in default.
+struct StoredList {
+  std::vector<std::string>& list;
+  const char* counterKey;
+  std::string (*entryKey)(int n);
+  std::vector<std::string> defaults;
+};
+
+std::vector<StoredList> storedLists() {
+  return {
+      {bannerAdSequence,
+       keys::kBannerAdSequenceCounter,
+       keys::bannerAdSequence,
+       {AdNetwork::kAppLovin, AdNetwork::kAdMob}},
+      {intertialAdSequence,
+       keys::kIntertialAdSequenceCounter,
+       keys::intertialAdSequence,
+       {AdNetwork::kUnity, AdNetwork::kAppLovin, AdNetwork::kAdMob}},
+      {rewardAdSequence,
+       keys::kRewardAdSequenceCounter,
+       keys::rewardAdSequence,
+       {AdNetwork::kUnity, AdNetwork::kAppLovin, AdNetwork::kAdMob}},
+  };
+}
+
+eng::Ref<AdNetwork>& instanceSlot() {
+  static eng::Ref<AdNetwork> instance;
+  return instance;
+}
+
+std::uint64_t& generationCounter() {
+  static std::uint64_t generation = 0;
+  return generation;
+}
+
+// The result lines of the configuration request go to standard output as well as the log.
+void printLine(const std::string& line) {
+  std::fputs(line.c_str(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void storeEntries(eng::SettingsStore& store, const std::vector<std::string>& list,
+                  std::string (*entryKey)(int n)) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    store.setString(entryKey(static_cast<int>(i) + 1), list[i]);
+    store.flush();
+  }
+}
+
+// One step of a walk: the next name, or nothing once the list is used up.
+std::optional<std::string> nextName(const std::vector<std::string>& list, std::uint64_t& index) {
+  if (index >= list.size())
+    return std::nullopt;
+  ++index;
+  return list[index - 1];
+}
+
+// A boolean host method; one that is not found has nothing to show.
+bool askHost(const char* method) {
+  return eng::engine()
+      .hostMethods()
+      .callBool(AppActivityClassName, method, eng::kHostBoolSignature)
+      .value_or(false);
+}
+
+void loadHost(const char* method) {
+  if (!eng::engine().hostMethods().callVoid(AppActivityClassName, method,
+                                            eng::kHostVoidSignature)) {
+    eng::logf(kLogTag, "host method %s not found", method);
+  }
+}
+
+}  // namespace
+
+AdNetwork::AdNetwork() = default;
+
+AdNetwork* AdNetwork::getInstance() {
+  eng::Ref<AdNetwork>& slot = instanceSlot();
+  if (!slot) {
+    slot = eng::Ref<AdNetwork>(new AdNetwork());
+    slot->generation_ = ++generationCounter();
+    slot->init();
+  }
+  return slot.get();
+}
+
+bool AdNetwork::hasInstance() {
+  return instanceSlot().get() != nullptr;
+}
+
+void AdNetwork::discardInstance() {
+  eng::Ref<AdNetwork>& slot = instanceSlot();
+  if (slot) {
+    eng::ads::adMob().setListener(nullptr);
+    eng::ads::unityAds().setListener(nullptr);
+  }
+  slot = nullptr;
+  bannerAdSequence.clear();
+  intertialAdSequence.clear();
+  rewardAdSequence.clear();
+  AD_SHOW_COUNTER = kGapBeforeCreationSeconds;
+}
+
+double AdNetwork::now() const {
+  return epochAtCreation_ + (eng::Director::instance().time() - engineTimeAtCreation_);
+}
+
+bool AdNetwork::init() {
+  eng::SettingsStore& store = eng::engine().settings();
+  epochAtCreation_ =
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  engineTimeAtCreation_ = eng::Director::instance().time();
+
+  bannerIndex_ = 0;
+  fullScreenIndex_ = 0;
+
+  const int storedGap = store.getInt(keys::kAdShowCounter);
+  if (storedGap < 1) {
+    AD_SHOW_COUNTER = kSeededGapSeconds;
+    store.setInt(keys::kAdShowCounter, kSeededGapSeconds);
+    store.flush();
+  } else {
+    AD_SHOW_COUNTER = storedGap;
+  }
+
+  for (StoredList& stored : storedLists()) {
+    if (store.getInt(stored.counterKey) < 1) {
+      stored.list.insert(stored.list.end(), stored.defaults.begin(), stored.defaults.end());
+      store.setInt(stored.counterKey, static_cast<int>(stored.list.size()));
+      store.flush();
+      storeEntries(store, stored.list, stored.entryKey);
+      continue;
+    }
+    for (int i = 1; i <= store.getInt(stored.counterKey); ++i) {
+      if (i > kMaxStoredEntries) {
+        eng::logf(kLogTag, "%s: only the first %d entries are read", stored.counterKey,
+                  kMaxStoredEntries);
+        break;
+      }
+      stored.list.push_back(store.getString(stored.entryKey(i)));
+    }
+  }
+
+  getAdValues();
+  lastFullScreenTime_ = now() - AD_SHOW_COUNTER;
+  return true;
+}
+
+void AdNetwork::getAdValues() {
+  eng::logLine(kLogTag, "Get Ad Values Call");
+  eng::HttpRequest request;
+  request.method = "POST";
+  request.url = ads::requestUrl();
+  request.body = ads::requestBody(ads::packageIdentifier());
+  eng::HttpClient* client = &eng::engine().http();
+  const std::uint64_t generation = generation_;
+  // Only a number is captured: the handler may be dropped on the client's thread.
+  client->send(std::move(request), [client, generation](const eng::HttpResponse& response) {
+    AdNetwork* current = instanceSlot().get();
+    if (current && current->generation_ == generation)
+      current->onHttpRequestCompleted(client, response);
+  });
+}
+
+void AdNetwork::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponse& response) {
+  const std::string body = response.body;
+  if (response.status != eng::HttpResponse::kStatusOk) {
+    printLine("Failed");
+    eng::logf(kLogTag, "ad configuration not received: %s",
+              response.error.empty() ? ("status " + std::to_string(response.status)).c_str()
+                                     : response.error.c_str());
+    logLists(false);
+    return;
+  }
+  if (!body.empty()) {
+    std::string reason;
+    const std::optional<ads::AdConfigAnswer> answer = ads::readAdConfigAnswer(body, &reason);
+    if (!answer) {
+      // Nothing of it is applied: what was in force stays, in memory and in the store.
+      printLine("Failed: " + reason);
+      logLists(false);
+      return;
+    }
+    applyAnswer(*answer);
+  }
+  printLine("Succeeded");
+  logLists(true);
+}
+
+void AdNetwork::applyAnswer(const ads::AdConfigAnswer& answer) {
+  eng::SettingsStore& store = eng::engine().settings();
+  AD_SHOW_COUNTER = answer.adTimer;
+  store.setInt(keys::kAdShowCounter, AD_SHOW_COUNTER);
+  store.flush();
+
+  struct Update {
+    std::vector<std::string>& list;
+    const std::optional<std::vector<std::string>>& names;
+    const char* counterKey;
+  };
+  const Update updates[] = {
+      {intertialAdSequence, answer.intertialAdSequence, keys::kIntertialAdSequenceCounter},
+      {bannerAdSequence, answer.bannerAdSequence, keys::kBannerAdSequenceCounter},
+      {rewardAdSequence, answer.rewardAdSequence, keys::kRewardAdSequenceCounter},
+  };
+  for (const Update& update : updates) {
+    if (update.names)
+      update.list = *update.names;
+    store.setInt(update.counterKey, static_cast<int>(update.list.size()));
+    store.flush();
+  }
+  storeEntries(store, bannerAdSequence, keys::bannerAdSequence);
+  storeEntries(store, intertialAdSequence, keys::intertialAdSequence);
+  storeEntries(store, rewardAdSequence, keys::rewardAdSequence);
+}
+
+void AdNetwork::logLists(bool withRewarded) const {
+  for (std::size_t i = 0; i < bannerAdSequence.size(); ++i)
+    eng::logf(kLogTag, "Banner Ad Sequence %d : %s", static_cast<int>(i),
+              bannerAdSequence[i].c_str());
+  for (std::size_t i = 0; i < intertialAdSequence.size(); ++i)
+    eng::logf(kLogTag, "Intertial Ad Sequence %d : %s", static_cast<int>(i),
+              intertialAdSequence[i].c_str());
+  if (withRewarded) {
+    for (std::size_t i = 0; i < rewardAdSequence.size(); ++i)
+      eng::logf(kLogTag, "Reward Ad Sequence %d : %s", static_cast<int>(i),
+                rewardAdSequence[i].c_str());
+  }
+  eng::logf(kLogTag, "AdCounter : %d", AD_SHOW_COUNTER);
+}
+
+// --- start-up ---
+
+void AdNetwork::initZomlet() {
+  eng::ads::adMob().init();
+  eng::ads::unityAds().init();
+}
+
+void AdNetwork::loadZomlet() {
+  eng::ads::adMob().setListener(this);
+  eng::ads::adMob().cache(kAdMobFull);
+  eng::ads::adMob().cache(kAdMobReward);
+  eng::ads::unityAds().setListener(this);
+  showBannerAds();
+}
+
+// --- the walks ---
+
+void AdNetwork::showBannerAds() {
+  bannerIndex_ = 0;
+  showBannerAdWithSequence();
+}
+
+void AdNetwork::showBannerAdWithSequence() {
+  const std::optional<std::string> name = nextName(bannerAdSequence, bannerIndex_);
+  if (!name)
+    return;
+  if (*name == kAdMob)
+    showAdMobBannerAd();
+  else if (*name == kAppLovin)
+    showAppLovinBannerAd();
+  else if (*name == kStartApp)
+    showStartAppBannerAd();
+  else
+    eng::logf(kLogTag, "banner: no banner from \"%s\"; the walk ends", name->c_str());
+}
+
+void AdNetwork::showFullAd() {
+  currentCallTime_ = now();
+  if (currentCallTime_ - lastFullScreenTime_ < AD_SHOW_COUNTER)
+    return;
+  // Every request that passes the gap moves the review counter on; the popup takes the place
+  // of the ad when it comes round.
+  ++reviewCounter_;
+  if (reviewCounter_ == kReviewOfferedAt &&
+      eng::engine().settings().getInt(keys::kIsReviewCancle) == keys::kReviewMayAsk) {
+    lastFullScreenTime_ = currentCallTime_;
+    reviewCounter_ = kReviewCounterAfterOffer;
+    CommanBridge::getInstance()->showReviewPopUp();
+    return;
+  }
+  fullScreenIndex_ = 0;
+  showFullAdWithSequence();
+}
+
+void AdNetwork::showFullAdWithSequence() {
+  const std::optional<std::string> name = nextName(intertialAdSequence, fullScreenIndex_);
+  if (!name)
+    return;
+  if (*name == kAdMob)
+    showAdMobFullAd();
+  else if (*name == kAppLovin)
+    showAppLovinFullAd();
+  else if (*name == kStartApp)
+    showStartAppFullAd();
+  else if (*name == kUnity)
+    showUnityFullAd();
+  else
+    eng::logf(kLogTag, "full-screen: unknown network \"%s\"; the walk ends", name->c_str());
+}
+
+void AdNetwork::showRewardAdWithSequence() {
+  const std::optional<std::string> name = nextName(rewardAdSequence, rewardIndex_);
+  if (!name) {
+    rewardAdFailed();
+    return;
+  }
+  if (*name == kAdMob)
+    showAdMobRewardAd();
+  else if (*name == kAppLovin)
+    showAppLovinRewardAd();
+  else if (*name == kStartApp)
+    showStartAppRewardAd();
+  else if (*name == kUnity)
+    showUnityRewardAd();
+  else
+    eng::logf(kLogTag, "rewarded: unknown network \"%s\"; the walk ends", name->c_str());
+}
+
+void AdNetwork::rewardAdSuccess() {
+  eng::logLine(kLogTag, "rewarded ad closed");
+}
+
+void AdNetwork::rewardAdFailed() {
+  eng::engine().showMessageBox(kNoAdsTitle, kNoAdsText);
+}
+
+// --- one network, one kind ---
+
+void AdNetwork::showAdMobBannerAd() {
+  bannerRequested_ = true;
+  eng::ads::adMob().cache(kAdMobBanner);
+}
+
+void AdNetwork::showAppLovinBannerAd() {
+  loadHost(kAppLovinBannerLoad);
+}
+
+void AdNetwork::showStartAppBannerAd() {
+  loadHost(kStartAppBannerLoad);
+}
+
+void AdNetwork::showAdMobFullAd() {
+  if (!eng::ads::adMob().isAvailable(kAdMobFull)) {
+    showFullAdWithSequence();
+    return;
+  }
+  eng::ads::adMob().show(kAdMobFull);
+  acceptFullScreenAd();
+}
+
+void AdNetwork::showAppLovinFullAd() {
+  if (askHost(kShowAppLovinFullAd)) {
+    acceptFullScreenAd();
+    return;
+  }
+  showFullAdWithSequence();
+}
+
+void AdNetwork::showStartAppFullAd() {
+  if (askHost(kShowStartAppFullAd)) {
+    acceptFullScreenAd();
+    return;
+  }
+  showFullAdWithSequence();
+}
+
+void AdNetwork::showUnityFullAd() {
+  if (!eng::ads::unityAds().isReady(kUnityFull)) {
+    showFullAdWithSequence();
+    return;
+  }
+  eng::ads::unityAds().show(kUnityFull);
+  acceptFullScreenAd();
+}
+
+void AdNetwork::showAdMobRewardAd() {
+  if (!eng::ads::adMob().isAvailable(kAdMobReward)) {
+    eng::ads::adMob().cache(kAdMobReward);
+    showRewardAdWithSequence();
+    return;
+  }
+  eng::ads::adMob().show(kAdMobReward);
+}
+
+void AdNetwork::showAppLovinRewardAd() {
+  if (!askHost(kShowAppLovinRewardAd))
+    showRewardAdWithSequence();
+}
+
+void AdNetwork::showStartAppRewardAd() {
+  if (!askHost(kShowStartAppRewardAd))
+    showRewardAdWithSequence();
+}
+
+void AdNetwork::showUnityRewardAd() {
+  if (!eng::ads::unityAds().isReady(kUnityReward)) {
+    showRewardAdWithSequence();
+    return;
+  }
+  eng::ads::unityAds().show(kUnityReward);
+}
+
+// --- banner space ---
+
+std::optional<float> AdNetwork::ratioForBanner(float heightPixels) {
+  const float windowHeight = CurscreenSize.height;
+  if (!std::isfinite(heightPixels) || heightPixels < 0 || !(windowHeight > 0) ||
+      heightPixels >= windowHeight) {
+    eng::logf(kLogTag, "a banner of %g pixels does not fit a window %g pixels high; ignored",
+              static_cast<double>(heightPixels), static_cast<double>(windowHeight));
+    return std::nullopt;
+  }
+  return 1.0f - heightPixels / windowHeight;
+}
+
+void AdNetwork::setViewScaleRatio(float ratio, int /*source*/) {
+  eng::SettingsStore& store = eng::engine().settings();
+  if (store.getFloat(keys::kAdScaleRatio) == ratio)
+    return;
+  store.setFloat(keys::kAdScaleRatio, ratio);
+  store.flush();
+  resetViewScale();
+}
+
+void AdNetwork::resetViewScale() {
+  eng::Scene* running = eng::Director::instance().runningScene();
+  if (!running)
+    return;
+  // A newer squeeze replaces one still under way.
+  running->stopActionByTag(kSqueezeActionTag);
+  eng::Ref<eng::ScaleTo> squeeze = eng::ScaleTo::create(
+      kSqueezeSeconds, 1.0f, eng::engine().settings().getFloat(keys::kAdScaleRatio));
+  squeeze->setTag(kSqueezeActionTag);
+  running->runAction(squeeze);
+}
+
+// --- AdMob listener ---
+
+void AdNetwork::adViewDidReceiveAd(const std::string& name) {
+  if (name != kAdMobBanner || !bannerRequested_)
+    return;
+  eng::ads::adMob().show(kAdMobBanner);
+  const float height = eng::ads::adMob().bannerHeightInPixels("");
+  if (const std::optional<float> ratio = ratioForBanner(height))
+    setViewScaleRatio(*ratio, 1);
+  bannerRequested_ = false;
+}
+
+void AdNetwork::adViewDidFailToReceiveAdWithError(const std::string& name,
+                                                  const std::string& message) {
+  if (name != kAdMobBanner || !bannerRequested_)
+    return;
+  eng::logf(kLogTag, "AdMob banner failed: %s", message.c_str());
+  bannerRequested_ = false;
+  showBannerAdWithSequence();
+}
+
+void AdNetwork::adViewWillPresentScreen(const std::string&) {}
+
+void AdNetwork::adViewDidDismissScreen(const std::string& name) {
+  if (name == kAdMobReward)
+    eng::ads::adMob().cache(kAdMobReward);
+}
+
+void AdNetwork::adViewWillDismissScreen(const std::string& name) {
+  if (name == kAdMobReward)
+    eng::ads::adMob().cache(kAdMobReward);
+}
+
+void AdNetwork::adViewWillLeaveApplication(const std::string&) {}
+
+void AdNetwork::reward(const std::string&, const std::string&, double) {
+  rewardAdSuccess();
+  eng::ads::adMob().cache(kAdMobReward);
+}
+
+// --- Unity Ads listener ---
+
+void AdNetwork::unityAdsDidClick(const std::string&) {}
+
+void AdNetwork::unityAdsPlacementStateChanged(const std::string&, eng::ads::UnityPlacementState,
+                                              eng::ads::UnityPlacementState) {}
+
+void AdNetwork::unityAdsReady(const std::string&) {}
+
+void AdNetwork::unityAdsDidError(eng::ads::UnityAdsError, const std::string&) {}
+
+void AdNetwork::unityAdsDidStart(const std::string&) {}
+
+void AdNetwork::unityAdsDidFinish(const std::string& placement, eng::ads::UnityFinishState) {
+  if (placement == kUnityReward)
+    rewardAdSuccess();
+}

@@ -1,0 +1,170 @@
+#pragma once
+// The ad layer: the network orderings and the full-screen gap (loaded from the settings store or
+// seeded, then updated once per run from the ad-configuration server), and the walks that show a
+// banner, full-screen ads and rewarded ads by asking one network after another. A shown banner
+// squeezes the running scene so that it covers nothing. Main thread only; the host's callbacks
+// reach it through the main-thread queue (game/ads/ad_natives.h).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/adsdk/ad_plugins.h"
+#include "engine/net/http_client.h"
+#include "engine/scene/scene.h"
+
+namespace ads {
+struct AdConfigAnswer;
+}
+
+// Network names to try, first to last, for a banner, a full-screen ad and a rewarded ad.
+extern std::vector<std::string> bannerAdSequence;
+extern std::vector<std::string> intertialAdSequence;
+extern std::vector<std::string> rewardAdSequence;
+// Least number of seconds between two full-screen ads.
+extern int AD_SHOW_COUNTER;
+
+class AdNetwork : public eng::Layer,
+                  public eng::ads::AdMobListener,
+                  public eng::ads::UnityAdsListener {
+ public:
+  // Network names in the lists (compared exactly).
+  static constexpr const char* kAdMob = "ADMOB";
+  static constexpr const char* kAppLovin = "APPLOVIN";
+  static constexpr const char* kStartApp = "STARTAPP";
+  static constexpr const char* kUnity = "UNITY";
+
+  // Ad names of the plug-ins.
+  static constexpr const char* kAdMobBanner = "home";
+  static constexpr const char* kAdMobFull = "gameover";
+  static constexpr const char* kAdMobReward = "rewarded";
+  static constexpr const char* kUnityFull = "video";
+  static constexpr const char* kUnityReward = "rewardedVideo";
+
+  // Host activity methods of AppLovin and StartApp.
+  static constexpr const char* kAppLovinBannerLoad = "appLovinBannerLoad";
+  static constexpr const char* kAppLovinBannerUnLoad = "appLovinBannerUnLoad";
+  static constexpr const char* kStartAppBannerLoad = "startAppBannerLoad";
+  static constexpr const char* kStartAppBannerUnLoad = "startAppBannerUnLoad";
+  static constexpr const char* kShowAppLovinFullAd = "showApplovinFullAd";
+  static constexpr const char* kShowAppLovinRewardAd = "showApplovinRewardAd";
+  static constexpr const char* kShowStartAppFullAd = "showStartAppFullAd";
+  static constexpr const char* kShowStartAppRewardAd = "showStartAppRewardAd";
+
+  static constexpr int kGapBeforeCreationSeconds = 25;
+  static constexpr int kSeededGapSeconds = 30;
+  // A stored list longer than this is read only this far (edited or damaged data).
+  static constexpr int kMaxStoredEntries = 1024;
+
+  // The rate-us popup takes the place of every so many accepted full-screen requests.
+  static constexpr int kReviewCounterAtCreation = 7;
+  static constexpr int kReviewOfferedAt = 10;
+  static constexpr int kReviewCounterAfterOffer = 1;
+
+  static constexpr float kSqueezeSeconds = 1.0f;
+  static constexpr int kSqueezeActionTag = 9200;
+
+  static constexpr const char* kNoAdsTitle = "No Ads To Display";
+  static constexpr const char* kNoAdsText = "Please Try After Sometime";
+
+  // The singleton; the first call creates it and runs init().
+  static AdNetwork* getInstance();
+  // Whether getInstance() has created it.
+  static bool hasInstance();
+  // Ends the singleton and empties the lists as if the process had ended, so that the next
+  // getInstance() is a new start (tests; the game never calls it). An answer still on its way
+  // is ignored.
+  static void discardInstance();
+
+  // Loads or seeds the gap and the three lists, then sends the configuration request.
+  bool init() override;
+  void getAdValues();
+  void onHttpRequestCompleted(eng::HttpClient* client, const eng::HttpResponse& response);
+
+  // --- start-up (through CommanBridge) ---
+  void initZomlet();
+  void loadZomlet();
+
+  // --- the walks ---
+  void showBannerAds();
+  void showBannerAdWithSequence();
+  void showFullAd();
+  void showFullAdWithSequence();
+  void showRewardAdWithSequence();
+  void rewardAdSuccess();
+  void rewardAdFailed();
+
+  // --- one network, one kind ---
+  void showAdMobBannerAd();
+  void showAppLovinBannerAd();
+  void showStartAppBannerAd();
+  void showAdMobFullAd();
+  void showAppLovinFullAd();
+  void showStartAppFullAd();
+  void showUnityFullAd();
+  void showAdMobRewardAd();
+  void showAppLovinRewardAd();
+  void showStartAppRewardAd();
+  void showUnityRewardAd();
+
+  // --- banner space ---
+  // Stores `ratio` under "AdScaleRatio" and squeezes the running scene to it; an unchanged
+  // ratio does nothing. `source` (1 AdMob, 2 the host) is informational.
+  void setViewScaleRatio(float ratio, int source);
+  void resetViewScale();
+  // 1 - heightPixels / window height, or nothing for a height that cannot be a banner
+  // (negative, not finite, not below the window height, or no window height known).
+  static std::optional<float> ratioForBanner(float heightPixels);
+
+  // --- AdMob listener ---
+  void adViewDidReceiveAd(const std::string& name) override;
+  void adViewDidFailToReceiveAdWithError(const std::string& name,
+                                         const std::string& message) override;
+  void adViewWillPresentScreen(const std::string& name) override;
+  void adViewDidDismissScreen(const std::string& name) override;
+  void adViewWillDismissScreen(const std::string& name) override;
+  void adViewWillLeaveApplication(const std::string& name) override;
+  void reward(const std::string& name, const std::string& currency, double amount) override;
+
+  // --- Unity Ads listener ---
+  void unityAdsDidClick(const std::string& placement) override;
+  void unityAdsPlacementStateChanged(const std::string& placement,
+                                     eng::ads::UnityPlacementState oldState,
+                                     eng::ads::UnityPlacementState newState) override;
+  void unityAdsReady(const std::string& placement) override;
+  void unityAdsDidError(eng::ads::UnityAdsError error, const std::string& message) override;
+  void unityAdsDidStart(const std::string& placement) override;
+  void unityAdsDidFinish(const std::string& placement, eng::ads::UnityFinishState state) override;
+
+  // Seconds since the epoch: the wall clock at creation, moved on by the engine clock (so
+  // the gap follows game time, and virtual time in tests).
+  double now() const;
+
+  std::uint64_t bannerIndex() const { return bannerIndex_; }
+  std::uint64_t fullScreenIndex() const { return fullScreenIndex_; }
+  std::uint64_t rewardIndex() const { return rewardIndex_; }
+  double currentCallTime() const { return currentCallTime_; }
+  double lastFullScreenTime() const { return lastFullScreenTime_; }
+  bool isBannerRequested() const { return bannerRequested_; }
+  int reviewCounter() const { return reviewCounter_; }
+
+ private:
+  AdNetwork();
+  void applyAnswer(const ads::AdConfigAnswer& answer);
+  void logLists(bool withRewarded) const;
+  void acceptFullScreenAd() { lastFullScreenTime_ = currentCallTime_; }
+
+  std::uint64_t bannerIndex_ = 0;
+  std::uint64_t fullScreenIndex_ = 0;
+  std::uint64_t rewardIndex_ = 0;
+  double currentCallTime_ = 0;
+  double lastFullScreenTime_ = 0;
+  bool bannerRequested_ = false;
+  int reviewCounter_ = kReviewCounterAtCreation;
+  // Clock anchors taken at creation.
+  double epochAtCreation_ = 0;
+  double engineTimeAtCreation_ = 0;
+  // Tells answers meant for a discarded singleton apart.
+  std::uint64_t generation_ = 0;
+};
