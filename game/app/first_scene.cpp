@@ -1,6 +1,7 @@
 #include "game/app/first_scene.h"
 
-// The splash screen goes here once it exists; until then the game starts on an empty scene.
+#include "game/menus/splash_screen.h"
+
 eng::Ref<eng::Scene> createFirstScene() {
-  return eng::Scene::create();
+  return SplashScreen::createScene();
 }

@@ -1,0 +1,225 @@
+#include "game/menus/level_screen.h"
+
+#include <cstdio>
+
+#include "engine/actions/actions.h"
+#include "engine/app/engine.h"
+#include "engine/core/log.h"
+#include "engine/particles/particle_snow.h"
+#include "engine/render/transition_fade.h"
+#include "game/bridge/comman_bridge.h"
+#include "game/menus/main_menu.h"
+#if GLIMMORA_HAVE_GAME_ADS
+#include "game/ads/ad_network.h"
+#endif
+
+int which_phase = 1;
+
+namespace {
+
+constexpr int kHelperZ = 1001;
+constexpr const char* kBackgroundImage = "Level_Bg.png";
+constexpr eng::Vec2 kBackgroundPosition{320, 568};
+constexpr eng::Vec2 kSnowPosition{320, 1200};
+constexpr int kSnowZ = 10;
+constexpr float kSnowSpeed = 50;
+constexpr const char* kLevelImagePattern = "Level_Map_%d.png";
+constexpr int kLevelZ = 0;
+constexpr float kHitAreaScale = 0.5f;
+constexpr const char* kHomeImage = "setting_Home.png";
+constexpr eng::Vec2 kHomePosition{64, 1075};
+constexpr int kHomeZ = 10;
+
+struct LevelLayout {
+  eng::Vec2 position;
+  float growDelaySeconds;  // the buttons grow in one after another
+};
+constexpr LevelLayout kLevels[Level_Screen::kLevelCount] = {
+    {{269, 206}, 0.5f},  {{157, 588}, 0.85f}, {{570, 428}, 1.2f},
+    {{537, 816}, 1.55f}, {{181, 1017}, 1.9f},
+};
+constexpr float kGrowSeconds = 0.5f;
+// The idle pulse picks level r + 1 with r = a random value AND 3: level 5 never pulses.
+constexpr uint32_t kIdleMask = 3;
+
+// Activity scene per level, 1..5. An activity fills its entry with its own createScene when
+// it is built; until then the map stays on screen.
+Level_Screen::SceneFactory kActivityScenes[Level_Screen::kLevelCount] = {
+    nullptr,  // 1: spa_View::createScene
+    nullptr,  // 2: Makeup::createScene
+    nullptr,  // 3: Dressup::createScene
+    nullptr,  // 4: Box_Decoration::createScene
+    nullptr,  // 5: Tree_Decoration::createScene
+};
+
+std::string levelImage(int level) {
+  char name[32];
+  std::snprintf(name, sizeof name, kLevelImagePattern, level);
+  return name;
+}
+
+void fadeTo(eng::Ref<eng::Scene> scene) {
+  eng::Director::instance().replaceScene(
+      eng::TransitionFade::create(Level_Screen::kFadeSeconds, scene));
+}
+
+// The ad layer decides whether a full-screen ad (or the rate-us popup) is shown.
+void requestFullScreenAd() {
+#if GLIMMORA_HAVE_GAME_ADS
+  AdNetwork::getInstance()->showFullAd();
+#else
+  // Built without the ad layer (game_bridge links it when it is there).
+  eng::logLine("Level_Screen", "full-screen ad requested; no ad layer in this build");
+#endif
+}
+
+}  // namespace
+
+Level_Screen::SceneFactory Level_Screen::activityScene(int level) {
+  return level >= 1 && level <= kLevelCount ? kActivityScenes[level - 1] : nullptr;
+}
+
+void Level_Screen::setActivityScene(int level, SceneFactory factory) {
+  if (level >= 1 && level <= kLevelCount)
+    kActivityScenes[level - 1] = factory;
+}
+
+eng::Ref<eng::Scene> Level_Screen::createScene() {
+  return createSceneWith<Level_Screen>();
+}
+
+bool Level_Screen::init() {
+  if (!GameLayer::init())
+    return false;
+  helper_ = helper_class::create();
+  if (helper_)
+    addChild(helper_, kHelperZ);
+  addTouchListener();
+  addKeyboardListener();
+
+  background_ = eng::Sprite::create(kBackgroundImage);
+  if (background_) {
+    background_->setPosition(kBackgroundPosition);
+    addChild(background_, 0);
+  }
+  snow_ = eng::ParticleSnow::create();
+  if (snow_) {
+    snow_->setPosition(kSnowPosition);
+    snow_->setScale(1.0f);
+    snow_->setSpeed(kSnowSpeed);
+    addChild(snow_, kSnowZ);
+  }
+  buildLevels();
+
+  home_ = eng::Sprite::create(kHomeImage);
+  if (home_) {
+    home_->setPosition(kHomePosition);
+    addChild(home_, kHomeZ);
+  }
+
+  isReviewRunning = false;
+  runAction(eng::Sequence::create(
+      {eng::DelayTime::create(kFullAdDelaySeconds), eng::CallFunc::create(requestFullScreenAd)}));
+  if (background_) {
+    background_->stopAllActions();
+    background_->runAction(eng::DelayTime::create(kStartUpSeconds));
+  }
+  schedule([this](float) { Idel_Effets(); }, kIdleSeconds, eng::Scheduler::kRepeatForever,
+           kIdleSeconds, "Idel_Effets");
+
+  addBannerPlaceholder();
+  return true;
+}
+
+void Level_Screen::buildLevels() {
+  eng::SettingsStore& store = eng::engine().settings();
+  for (int level = 1; level <= kLevelCount; ++level) {
+    const LevelLayout& layout = kLevels[level - 1];
+    const std::string image = levelImage(level);
+    eng::Ref<eng::Sprite> button = eng::Sprite::create(image);
+    if (button) {
+      button->setScale(0.0f);
+      button->setOpacity(kLockedOpacity);
+      addChild(button, kLevelZ);
+      button->stopAllActions();
+      button->runAction(
+          eng::Sequence::create({eng::DelayTime::create(layout.growDelaySeconds),
+                                 eng::EaseAction::create(eng::ScaleTo::create(kGrowSeconds, 1.0f),
+                                                         eng::Easing::kBackInOut)}));
+      button->setPosition(layout.position);
+      // Any value but 1 keeps the level locked.
+      if (store.getInt(keys::levelOpen(level)) == 1)
+        button->setOpacity(kOpenOpacity);
+    }
+    eng::Ref<eng::Sprite> hitArea = eng::Sprite::create(image);
+    if (hitArea) {
+      hitArea->setScale(kHitAreaScale);
+      hitArea->setVisible(false);
+      addChild(hitArea, kLevelZ);
+      hitArea->setPosition(layout.position);
+    }
+    buttons_[level - 1] = button;
+    hitAreas_[level - 1] = hitArea;
+  }
+}
+
+bool Level_Screen::isStartingUp() const {
+  return background_ && background_->numberOfRunningActions() > 0;
+}
+
+void Level_Screen::Idel_Effets() {
+  const uint32_t r = eng::engine().random().next() & kIdleMask;
+  helper_class::Scale_in_out_once(buttons_[r].get());
+}
+
+void Level_Screen::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::TouchEvent&) {
+  const eng::Touch* touch = firstTouch(touches);
+  if (!touch || isReviewRunning || isStartingUp())
+    return;
+  const eng::Vec2 point = touchLocation(touch);
+  if (hits(home_, point)) {
+    goHome();
+    return;
+  }
+  for (int level = 1; level <= kLevelCount; ++level) {
+    const eng::Sprite* button = buttons_[level - 1].get();
+    // A locked level gives no feedback; the next one is tried.
+    if (button && button->opacity() == kOpenOpacity && hits(hitAreas_[level - 1], point)) {
+      chooseLevel(level);
+      return;
+    }
+  }
+}
+
+void Level_Screen::goHome() {
+  helper_class::Tap_sound();
+  helper_class::Scale_in_out_once(home_);
+  stopAllActions();
+  runAction(
+      eng::Sequence::create({eng::DelayTime::create(kHomeDelaySeconds),
+                             eng::CallFunc::create([] { fadeTo(Main_Scrren::createScene()); })}));
+}
+
+void Level_Screen::chooseLevel(int level) {
+  eng::Sprite* button = buttons_[level - 1].get();
+  helper_class::Scale_in_out_once(button);
+  if (helper_)
+    helper_->parti_main(button->position(), 0.0f);
+  which_phase = level;
+  setToucheOff(kChoiceLockSeconds);
+  scheduleOnce([this](float) { Navigate_main(); }, kChoiceLockSeconds, "Navigate_main");
+}
+
+void Level_Screen::Navigate_main() {
+  if (SceneFactory factory = activityScene(which_phase))
+    fadeTo(factory());
+}
+
+void Level_Screen::onKeyReleased(eng::KeyCode key) {
+  if (key != eng::KeyCode::kBack)
+    return;
+  if (isReviewRunning)
+    CommanBridge::getInstance()->Remove_ReviewPopUP();
+  else
+    fadeTo(Main_Scrren::createScene());
+}
