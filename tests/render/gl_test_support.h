@@ -45,15 +45,17 @@ inline Rgba at(const Image& image, int x, int y) {
 
 class GlTest : public ::testing::Test {
  public:
+  // Never destroyed: tearing the context down at exit unloads Mesa's driver, whose last
+  // allocations the leak checker then cannot attribute.
   static HeadlessView& view() {
-    static std::unique_ptr<HeadlessView> shared = [] {
+    static HeadlessView* shared = [] {
       std::string error;
       auto v = HeadlessView::create(kViewWidth, kViewHeight, &error);
       if (!v) {
         std::fprintf(stderr, "no headless GL: %s\n", error.c_str());
         std::abort();
       }
-      return v;
+      return v.release();
     }();
     return *shared;
   }
