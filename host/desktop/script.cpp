@@ -34,7 +34,7 @@ std::vector<std::string_view> nameWords(const ScriptCommand& command) {
 
 std::string formatNumber(double value) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", value);
+  std::snprintf(buffer, sizeof buffer, "%.15g", value);
   return buffer;
 }
 

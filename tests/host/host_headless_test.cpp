@@ -1,0 +1,295 @@
+// End-to-end tests of the glimmora executable without a window: the command line, the script
+// language (parsing, running, failing) and what a run leaves behind.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/host/glimmora_runner.h"
+
+namespace host_test {
+namespace {
+
+std::string runText(const std::vector<std::string>& args, const RunResult& r) {
+  return describe(args) + "\n  exit " + std::to_string(r.exitCode) + "\n  stdout: " + r.out +
+         "\n  stderr: " + r.err;
+}
+
+bool contains(const std::string& haystack, const std::string& needle) {
+  return haystack.find(needle) != std::string::npos;
+}
+
+// --- the command line ---
+
+struct CommandLineCase {
+  std::string name;
+  std::vector<std::string> args;  // "{root}" becomes the sandbox directory
+  int exitCode;
+  std::string wantOnStdout, wantOnStderr;  // empty: that stream must be empty
+};
+
+TEST(HostCommandLine, ExitCodesAndMessages) {
+  const std::vector<CommandLineCase> cases = {
+      {"help", {"--help"}, 0, "Usage: glimmora", ""},
+      {"version", {"--version"}, 0, "glimmora 0.", ""},
+      {"unknown option", {"--bogus"}, 2, "", "unknown option --bogus"},
+      {"stray argument", {"level1"}, 2, "", "unexpected argument level1"},
+      {"option without its value", {"--script"}, 2, "", "--script needs FILE"},
+      {"flag with a value", {"--headless=yes"}, 2, "", "--headless takes no value"},
+      {"bad window size", {"--window-size", "0x100"}, 2, "", "--window-size wants"},
+      {"bad seed", {"--seed", "-1"}, 2, "", "--seed wants"},
+      {"bad url answer", {"--urls=maybe"}, 2, "", "--urls wants open or fail"},
+      {"missing resources",
+       {"--headless", "--resources", "{root}no-such-dir"},
+       1,
+       "",
+       "{root}no-such-dir"},
+      {"unwritable data directory",
+       {"--headless", "--data-dir", "{root}plain-file/data"},
+       1,
+       "",
+       "{root}plain-file/data"},
+      {"unreadable script",
+       {"--headless", "--script", "{root}none.script"},
+       1,
+       "",
+       "{root}none.script"},
+  };
+  for (const CommandLineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    sandbox.write("plain-file", "not a directory");
+    const auto expand = [&](std::string s) {
+      for (std::size_t at; (at = s.find("{root}")) != std::string::npos;)
+        s.replace(at, 6, sandbox.root());
+      return s;
+    };
+    std::vector<std::string> args;
+    for (const std::string& a : c.args)
+      args.push_back(expand(a));
+    const RunResult r = runGlimmora(args, sandbox);
+    EXPECT_EQ(r.exitCode, c.exitCode) << runText(args, r);
+    if (c.wantOnStdout.empty()) {
+      EXPECT_EQ(r.out, "") << runText(args, r);
+    } else {
+      EXPECT_TRUE(contains(r.out, c.wantOnStdout)) << runText(args, r);
+    }
+    if (!c.wantOnStderr.empty()) {
+      EXPECT_TRUE(contains(r.err, expand(c.wantOnStderr))) << runText(args, r);
+    }
+    // A bad command line shows the usage where errors go.
+    if (c.exitCode == 2) {
+      EXPECT_TRUE(contains(r.err, "Usage: glimmora")) << runText(args, r);
+    }
+  }
+}
+
+// --- scripts that must be refused before anything runs ---
+
+struct BadLineCase {
+  std::string lines;  // after a prefix of three lines
+  int line;           // counted from the prefix's start
+  std::string message;
+};
+
+TEST(HostScript, BadLineStopsTheRunBeforeAnythingHappens) {
+  // The screenshot on line 3 shows whether anything of the script ran.
+  const std::string prefix = "# a comment\n\nscreenshot before.png   # saved only if run\n";
+  const std::vector<BadLineCase> cases = {
+      {"jump 1 2", 4, "unknown command \"jump\""},
+      {"tap 1", 4, "tap needs X Y"},
+      {"tap 1 2 3", 4, "tap takes X Y, got more: \"3\""},
+      {"tap 1 x", 4, "tap: Y must be a number, got \"x\""},
+      {"wait 1.5s", 4, "wait: SECONDS must be a number, got \"1.5s\""},
+      {"wait -1", 4, "wait: SECONDS must be at least 0, got -1"},
+      {"wait 1e999", 4, "SECONDS must be a number"},
+      {"wait nan", 4, "SECONDS must be a number"},
+      {"seed 4294967296", 4, "seed: N must be from 0 to 4294967295"},
+      {"seed 1.5", 4, "N must be a whole number"},
+      {"drag 0 0 10 10 0.5 0", 4, "drag: STEPS must be from 1"},
+      {"screenshot shot.jpg", 4, "NAME must end in .png"},
+      {"screenshot ../shot.png", 4, "no '/'"},
+      {"up 1 2", 4, "up: finger 0 is not down"},
+      {"down 1 2\nwait 1\ndown 1 2", 6, "down: finger 0 is already down"},
+      {"down 1 2\ntap 3 4", 5, "tap: finger 0 is already down"},
+      {"touches down 1 2 3", 4, "wants X Y pairs, got 3 numbers"},
+      {"touches press 1 2", 4, "PHASE must be down, move, up or cancel"},
+      {"touches down 1 2 3 4\nup 1 2\ntouches up 1 2 3 4", 6, "finger 0 is not down"},
+      {"foreground", 4, "the app is not in the background"},
+      {"background\nbackground", 5, "already in the background"},
+      {"resize-window 100 100", 4, "resize-window: needs a window"},
+      {"expect-setting Level_1_open", 4, "expect-setting needs KEY VALUE"},
+      {"quit now", 4, "quit takes no arguments"},
+      {"wait 1\r\ntap", 5, "tap needs X Y"},
+  };
+  for (const BadLineCase& c : cases) {
+    SCOPED_TRACE(c.lines);
+    Sandbox sandbox;
+    const std::string script = sandbox.write("bad.script", prefix + c.lines + "\nquit\n");
+    const std::vector<std::string> args = {"--headless", "--script", script};
+    const RunResult r = runGlimmora(args, sandbox);
+    const std::string want = "script:" + std::to_string(c.line) + ": ";
+    EXPECT_EQ(r.exitCode, 2) << runText(args, r);
+    EXPECT_EQ(r.err.rfind(want, 0), 0u) << "want a first line starting " << want << "\n"
+                                        << runText(args, r);
+    EXPECT_TRUE(contains(r.err, c.message)) << "want " << c.message << "\n" << runText(args, r);
+    EXPECT_FALSE(fileExists(sandbox.out("before.png"))) << "a line before the bad one ran";
+    EXPECT_FALSE(fileExists(sandbox.dataDir())) << "the game started";
+  }
+}
+
+// --- a whole run ---
+
+// Launches, plays every kind of input once, takes a screenshot, checks settings and quits.
+const char* const kFullScript = R"(# every command once, on the real game
+seed 7
+wait 1
+tap 320 568
+down 100 100
+move 150 150
+up 200 200
+drag 100 900 500 300 0.5 10
+touches down 100 100 500 500
+touches move 110 110 510 510
+touches up 110 110 510 510
+back
+background
+wait 0.5
+foreground
+wait 0.1
+screenshot shot.png
+settings
+expect-setting Level_1_open 1
+expect-setting AdScaleRatio 1.0
+expect-setting isMusicOn true
+quit
+screenshot after-quit.png
+)";
+
+TEST(HostRun, ScriptFromFileAndFromStandardInput) {
+  for (const bool fromStdin : {false, true}) {
+    SCOPED_TRACE(fromStdin ? "standard input" : "file");
+    Sandbox sandbox;
+    RunOptions options;
+    std::vector<std::string> args = {"--headless", "--script"};
+    if (fromStdin) {
+      args.push_back("-");
+      options.stdinText = kFullScript;
+    } else {
+      args.push_back(sandbox.write("full.script", kFullScript));
+    }
+    const RunResult r = runGlimmora(args, sandbox, options);
+    ASSERT_EQ(r.exitCode, 0) << runText(args, r);
+
+    const auto size = pngSize(sandbox.out("shot.png"));
+    ASSERT_TRUE(size) << "no readable shot.png\n" << runText(args, r);
+    EXPECT_EQ(size->width, 640);
+    EXPECT_EQ(size->height, 1136);
+    EXPECT_FALSE(fileExists(sandbox.out("after-quit.png"))) << "quit did not end the run";
+    EXPECT_TRUE(fileExists(sandbox.dataDir() + "/settings.plist"));
+
+    // `settings` prints every key as "key = value", sorted by key.
+    std::istringstream lines(r.out);
+    std::vector<std::string> keys;
+    bool sawLevel1 = false;
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t eq = line.find(" = ");
+      ASSERT_NE(eq, std::string::npos) << "not a settings line: " << line;
+      keys.push_back(line.substr(0, eq));
+      sawLevel1 = sawLevel1 || line == "Level_1_open = 1";
+    }
+    EXPECT_TRUE(sawLevel1) << r.out;
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << r.out;
+  }
+}
+
+struct FailingCase {
+  std::string line;
+  std::string message;
+};
+
+TEST(HostRun, FailedExpectationEndsTheRunWithItsLine) {
+  const std::vector<FailingCase> cases = {
+      {"expect-setting Level_1_open 0", "expected Level_1_open = 0, got 1"},
+      {"expect-setting NoSuchKey 1", "expected NoSuchKey = 1, but NoSuchKey is not set"},
+      {"expect-scene NoSuchLayer", "expected scene NoSuchLayer, got "},
+      {"expect-touch 10 10", "expected a touch at (10, 10), got (320, 568)"},
+  };
+  for (const FailingCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    Sandbox sandbox;
+    const std::string script = sandbox.write(
+        "fail.script", "wait 0.1\ntap 320 568\n" + c.line + "\nscreenshot after.png\n");
+    const std::vector<std::string> args = {"--headless", "--script", script};
+    const RunResult r = runGlimmora(args, sandbox);
+    EXPECT_EQ(r.exitCode, 1) << runText(args, r);
+    EXPECT_TRUE(contains(r.err, "script:3: " + c.message)) << runText(args, r);
+    EXPECT_FALSE(fileExists(sandbox.out("after.png"))) << "the run went on after the failure";
+  }
+}
+
+// The view size is the window size headless too; touches given in window pixels land where
+// exact fit puts them in design units.
+TEST(HostRun, ViewSizeAndTouchConversionHeadless) {
+  Sandbox sandbox;
+  const std::string script = sandbox.write("view.script", R"(wait 0.1
+click-view 160 284
+expect-touch 320 568
+click-view 0 0
+expect-touch 0 1136
+click-view 32 142
+expect-touch 64 852
+tap 100 200
+expect-touch 100 200
+screenshot small.png
+)");
+  const std::vector<std::string> args = {"--headless", "--window-size", "320x568", "--script",
+                                         script};
+  const RunResult r = runGlimmora(args, sandbox);
+  ASSERT_EQ(r.exitCode, 0) << runText(args, r);
+  const auto size = pngSize(sandbox.out("small.png"));
+  ASSERT_TRUE(size) << runText(args, r);
+  EXPECT_EQ(size->width, 320);
+  EXPECT_EQ(size->height, 568);
+}
+
+TEST(HostRun, NoDisplayMeansHeadless) {
+  Sandbox sandbox;
+  const std::string script = sandbox.write("s.script", "wait 0.1\nscreenshot s.png\n");
+  RunOptions options;
+  options.env["DISPLAY"] = std::nullopt;
+  options.env["WAYLAND_DISPLAY"] = std::nullopt;
+  const std::vector<std::string> args = {"--script", script};
+  const RunResult r = runGlimmora(args, sandbox, options);
+  ASSERT_EQ(r.exitCode, 0) << runText(args, r);
+  const auto size = pngSize(sandbox.out("s.png"));
+  ASSERT_TRUE(size) << runText(args, r);
+  EXPECT_EQ(size->width, 640);
+  EXPECT_EQ(size->height, 1136);
+}
+
+// Headless without a script plays the built-in demo, which must stay a valid script that
+// leaves its screenshots.
+TEST(HostRun, BuiltInDemoPlays) {
+  Sandbox sandbox;
+  const std::vector<std::string> args = {"--headless"};
+  const RunResult r = runGlimmora(args, sandbox);
+  ASSERT_EQ(r.exitCode, 0) << runText(args, r);
+  std::ifstream demo(GLIMMORA_SOURCE_DIR "/host/demo/demo.script");
+  ASSERT_TRUE(demo) << "host/demo/demo.script is missing";
+  int shots = 0;
+  for (std::string line; std::getline(demo, line);) {
+    std::istringstream words(line);
+    std::string command, name;
+    words >> command >> name;
+    if (command != "screenshot")
+      continue;
+    ++shots;
+    EXPECT_TRUE(pngSize(sandbox.out(name))) << name << " was not saved\n" << runText(args, r);
+  }
+  EXPECT_GT(shots, 0) << "the demo takes no screenshot";
+}
+
+}  // namespace
+}  // namespace host_test
