@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
+
+#include <png.h>
 #include <utility>
 
 namespace art {
@@ -71,14 +75,67 @@ Canvas::~Canvas() {
   }
 }
 
+namespace {
+
+// Writes the canvas as 8-bit RGBA (also where every pixel is opaque, which cairo's own writer
+// would store as RGB) and with no time chunk, so equal drawings give equal bytes.
+bool writeRgbaPng(cairo_surface_t* surface, const std::string& path) {
+  const int w = cairo_image_surface_get_width(surface);
+  const int h = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) {
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::vector<unsigned char> row(static_cast<size_t>(w) * 4);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* src = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < w; ++x) {
+      // cairo keeps premultiplied native-endian ARGB.
+      const uint32_t p = src[x];
+      const unsigned a = p >> 24;
+      unsigned r = (p >> 16) & 0xff;
+      unsigned g = (p >> 8) & 0xff;
+      unsigned b = p & 0xff;
+      if (a != 0 && a != 255) {
+        r = (r * 255 + a / 2) / a;
+        g = (g * 255 + a / 2) / a;
+        b = (b * 255 + a / 2) / a;
+      }
+      unsigned char* d = &row[static_cast<size_t>(x) * 4];
+      d[0] = static_cast<unsigned char>(std::min(r, 255u));
+      d[1] = static_cast<unsigned char>(std::min(g, 255u));
+      d[2] = static_cast<unsigned char>(std::min(b, 255u));
+      d[3] = static_cast<unsigned char>(a);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+}  // namespace
+
 void Canvas::save(Output& out, const std::string& name) {
   if (!out.add(name)) {
     return;
   }
   cairo_surface_flush(surface_);
   const std::string path = out.dir() + "/" + name;
-  // cairo's PNG writer stores no time chunk, so equal drawings give equal bytes.
-  if (cairo_surface_write_to_png(surface_, path.c_str()) != CAIRO_STATUS_SUCCESS) {
+  if (!writeRgbaPng(surface_, path)) {
     out.fail("cannot write " + path);
   }
 }
