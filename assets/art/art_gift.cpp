@@ -533,7 +533,11 @@ void buttons(Output& out) {
       {pal::kTeal, [](cairo_t* cr, double m) { drawCard(cr, 1, m, m, 0.42); }},
       {pal::kGold,
        [](cairo_t* cr, double m) {
-         bowAt(cr, {m, m - 16}, {pal::kRed, 20, 0});
+         cairo_save(cr);
+         cairo_translate(cr, m, m - 14);
+         cairo_scale(cr, 0.3, 0.3);
+         bowAt(cr, {0, 0}, {pal::kSnow, 20, 0});
+         cairo_restore(cr);
        }},
       {pal::kPink, [](cairo_t* cr, double m) { drawSticker(cr, 2, m, m, 0.36); }},
   };
