@@ -191,58 +191,69 @@ bool readDescription(const std::string& adsFile, SimulatedAds& ads, std::string*
       if (!readHostNetwork(*network, kNetworks[i].json, ads.networks[i], &why))
         return fail(error, adsFile + ": " + why);
     } else if (eng::jsonHas(*description, kNetworks[i].json)) {
-      return fail(error, adsFile + ": " + std::string(kNetworks[i].json) +
-                             ": expected an object");
+      return fail(error, adsFile + ": " + std::string(kNetworks[i].json) + ": expected an object");
     }
   }
   return true;
 }
 
-void registerNetwork(SimulatedAds& ads, Network which) {
-  const int i = static_cast<int>(which);
-  const NetworkNames& names = kNetworks[i];
-  eng::InProcessHostMethods& methods = *ads.methods;
-  methods.registerVoid(ads.activityClass, names.bannerLoad, eng::kHostVoidSignature, [which] {
-    SimulatedAds* ads = state().get();
-    if (!ads)
+// The running simulation's settings for one network, or null once it is torn down.
+SimulatedHostNetwork* networkOf(Network which) {
+  SimulatedAds* ads = state().get();
+  return ads ? &ads->networks[static_cast<int>(which)] : nullptr;
+}
+
+void loadHostBanner(Network which) {
+  const SimulatedHostNetwork* network = networkOf(which);
+  if (!network)
+    return;
+  state()->later(network->bannerDelaySeconds, [which] {
+    const SimulatedHostNetwork* answering = networkOf(which);
+    if (!answering)
       return;
-    const SimulatedHostNetwork& network = ads->networks[static_cast<int>(which)];
-    ads->later(network.bannerDelaySeconds, [which] {
-      SimulatedAds* ads = state().get();
-      if (!ads)
-        return;
-      const SimulatedHostNetwork& network = ads->networks[static_cast<int>(which)];
-      if (!network.bannerFills) {
-        callExport("failedToLoadBanner");
-        return;
-      }
-      ads->hostBanner = which;
-      ads->hostBannerPixels = network.bannerHeightPixels;
-      callExport("resetviewscale", network.bannerHeightPixels);
-    });
-  });
-  methods.registerVoid(ads.activityClass, names.bannerUnload, eng::kHostVoidSignature, [which] {
-    SimulatedAds* ads = state().get();
-    if (!ads || ads->hostBanner != which)
+    if (!answering->bannerFills) {
+      callExport("failedToLoadBanner");
       return;
-    ads->hostBanner.reset();
-    ads->hostBannerPixels = 0;
-    callExport("resetviewscale1");
+    }
+    state()->hostBanner = which;
+    state()->hostBannerPixels = answering->bannerHeightPixels;
+    callExport("resetviewscale", answering->bannerHeightPixels);
   });
-  methods.registerBool(ads.activityClass, names.fullAd, eng::kHostBoolSignature, [which] {
-    SimulatedAds* ads = state().get();
-    return ads && ads->networks[static_cast<int>(which)].fullShows;
+}
+
+void unloadHostBanner(Network which) {
+  SimulatedAds* ads = state().get();
+  if (!ads || ads->hostBanner != which)
+    return;
+  ads->hostBanner.reset();
+  ads->hostBannerPixels = 0;
+  callExport("resetviewscale1");
+}
+
+bool showHostReward(Network which) {
+  const SimulatedHostNetwork* network = networkOf(which);
+  if (!network || !network->rewardShows)
+    return false;
+  state()->later(network->rewardSeconds, [completes = network->rewardCompletes] {
+    callExport(completes ? "rewardAdSuccessCallback" : "rewardAdFailedCallback");
   });
-  methods.registerBool(ads.activityClass, names.rewardAd, eng::kHostBoolSignature, [which] {
-    SimulatedAds* ads = state().get();
-    if (!ads || !ads->networks[static_cast<int>(which)].rewardShows)
-      return false;
-    const SimulatedHostNetwork& network = ads->networks[static_cast<int>(which)];
-    ads->later(network.rewardSeconds, [completes = network.rewardCompletes] {
-      callExport(completes ? "rewardAdSuccessCallback" : "rewardAdFailedCallback");
-    });
-    return true;
+  return true;
+}
+
+void registerNetwork(SimulatedAds& setup, Network which) {
+  const NetworkNames& names = kNetworks[static_cast<int>(which)];
+  eng::InProcessHostMethods& methods = *setup.methods;
+  const std::string& host = setup.activityClass;
+  methods.registerVoid(host, names.bannerLoad, eng::kHostVoidSignature,
+                       [which] { loadHostBanner(which); });
+  methods.registerVoid(host, names.bannerUnload, eng::kHostVoidSignature,
+                       [which] { unloadHostBanner(which); });
+  methods.registerBool(host, names.fullAd, eng::kHostBoolSignature, [which] {
+    const SimulatedHostNetwork* network = networkOf(which);
+    return network && network->fullShows;
   });
+  methods.registerBool(host, names.rewardAd, eng::kHostBoolSignature,
+                       [which] { return showHostReward(which); });
 }
 
 std::optional<bool> parseFlag(std::string_view word) {
