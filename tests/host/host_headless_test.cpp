@@ -269,6 +269,25 @@ TEST(HostRun, NoDisplayMeansHeadless) {
   EXPECT_EQ(size->height, 1136);
 }
 
+// Headless URLs go to the scripted opener, which answers as --urls says. The main menu's "more"
+// button opens the maker's page.
+TEST(HostRun, UrlAnswerFollowsTheCommandLine) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"--urls=open", "url: opened URL: https://"},
+      {"--urls=fail", "url: could not open URL: https://"},
+  };
+  for (const auto& [option, logged] : cases) {
+    SCOPED_TRACE(option);
+    Sandbox sandbox;
+    RunOptions options;
+    options.stdinText = "wait 6.5\nexpect-scene Main_Scrren\ntap 580 678\nwait 2\nquit\n";
+    const std::vector<std::string> args = {"--headless", option, "--script", "-"};
+    const RunResult r = runGlimmora(args, sandbox, options);
+    EXPECT_EQ(r.exitCode, 0) << runText(args, r);
+    EXPECT_TRUE(contains(r.err, logged)) << runText(args, r);
+  }
+}
+
 // Headless without a script plays the built-in demo, which must stay a valid script that
 // leaves its screenshots.
 TEST(HostRun, BuiltInDemoPlays) {
