@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "engine/particles/particle_snow.h"
@@ -359,6 +361,7 @@ TEST_F(ParticlesTest, SnowFallsFromTheTopAcrossTheWholeWidth) {
   Director::instance().runFor(20);
   EXPECT_GT(snow->particleCount(), 100);
   const Image screen = drawAndRead();
+  keepScreenshot("snow");
   // Flakes in every quarter of the width, from the top down to the bottom band.
   for (int quarter = 0; quarter < 4; ++quarter) {
     SCOPED_TRACE(quarter);
@@ -367,6 +370,40 @@ TEST_F(ParticlesTest, SnowFallsFromTheTopAcrossTheWholeWidth) {
     EXPECT_GT(countPixels(screen, x0, 0, x1, 400, isLit), 0);
   }
   EXPECT_EQ(view().renderer().lastFrameStats().quadCommands, 1);
+}
+
+// The game's own particle files (written by the asset build) load with their textures, emit
+// and draw as one batch each.
+TEST_F(ParticlesTest, TheGamesParticleFilesLoadEmitAndDraw) {
+  const std::filesystem::path resources = std::filesystem::path(GLIMMORA_BINARY_DIR) / "resources";
+  std::vector<std::filesystem::path> files;
+  if (std::filesystem::is_directory(resources)) {
+    for (const auto& entry : std::filesystem::directory_iterator(resources)) {
+      if (entry.path().extension() == ".plist" && entry.path().filename() != "LevelInfo.plist") {
+        files.push_back(entry.path());
+      }
+    }
+  }
+  if (files.empty())
+    GTEST_SKIP() << "no particle files in " << resources << " (assets not built)";
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    std::vector<std::string>& log = captureLog();
+    Ref<ParticleSystem> e = ParticleSystem::create(file.string());
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(e->texture()) << "texture beside the file";
+    EXPECT_TRUE(log.empty()) << log.front();
+    setLogSink(nullptr);
+    e->setPosition(320, 568);
+    scene->addChild(e);
+    Director::instance().runFor(0.1);
+    EXPECT_GT(e->particleCount(), 0);
+    drawAndRead();
+    keepScreenshot("particles_" + file.stem().string());
+    EXPECT_EQ(view().renderer().lastFrameStats().quadCommands, 1);
+    e->removeFromParent();
+  }
 }
 
 }  // namespace

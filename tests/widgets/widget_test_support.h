@@ -140,6 +140,14 @@ class WidgetTest : public ::testing::Test {
     return view().readScreen();
   }
 
+  // Saves the screen for a person to look at (GLIMMORA_WIDGETS_OUTPUT=dir).
+  void keepScreenshot(const std::string& name) const {
+    if (const char* out = std::getenv("GLIMMORA_WIDGETS_OUTPUT")) {
+      std::filesystem::create_directories(out);
+      view().saveScreen(std::string(out) + "/" + name + ".png");
+    }
+  }
+
   // --- touches, in design coordinates ---
   void touch(TouchPhase phase, Vec2 design, int id = 1) {
     Director& d = Director::instance();
