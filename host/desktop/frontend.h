@@ -43,6 +43,8 @@ class Frontend {
   // A left-button press or release at window pixels, through the same path as the mouse's.
   virtual void injectMouseButton(eng::Vec2 pixels, bool pressed) = 0;
   virtual bool resize(int width, int height, std::string* error) = 0;
+  // A key press or release, by its SDL name ("Escape", "F12"), through the window's events.
+  virtual bool injectKey(const std::string& name, bool pressed, std::string* error) = 0;
   virtual void showMessageBox(const std::string& title, const std::string& text) = 0;
 };
 

@@ -28,6 +28,11 @@ class HeadlessFrontend final : public Frontend {
       *error = "there is no window to resize";
     return false;
   }
+  bool injectKey(const std::string&, bool, std::string* error) override {
+    if (error)
+      *error = "there is no window to type into";
+    return false;
+  }
   void showMessageBox(const std::string& title, const std::string& text) override {
     eng::logf("message", "%s: %s", title.c_str(), text.c_str());
   }

@@ -220,6 +220,7 @@ void Host::viewTouches(eng::TouchPhase phase, const std::vector<eng::TouchInput>
 }
 
 void Host::key(eng::KeyCode key, bool pressed) {
+  lastKey_ = key;
   eng::Director::instance().eventDispatcher().dispatchKey(key, pressed);
 }
 
@@ -295,6 +296,16 @@ void Host::clickView(eng::Vec2 pixels) {
 
 bool Host::resizeWindow(int width, int height, std::string* error) {
   return frontend_->resize(width, height, error);
+}
+
+bool Host::pressWindowKey(const std::string& name, std::string* error) {
+  if (!frontend_->injectKey(name, true, error))
+    return false;
+  frontend_->pumpEvents();
+  advanceFrames(1);
+  frontend_->injectKey(name, false, error);
+  frontend_->pumpEvents();
+  return true;
 }
 
 }  // namespace host

@@ -46,6 +46,8 @@ class Host final : public ScriptHost, public InputSink {
   void clickView(eng::Vec2 pixels) override;
   std::optional<eng::Vec2> lastTouchDesign() const override { return lastTouch_; }
   bool resizeWindow(int width, int height, std::string* error) override;
+  bool pressWindowKey(const std::string& name, std::string* error) override;
+  std::optional<eng::KeyCode> lastKey() const override { return lastKey_; }
 
   // --- InputSink ---
   void viewTouches(eng::TouchPhase phase, const std::vector<eng::TouchInput>& touches) override;
@@ -65,6 +67,7 @@ class Host final : public ScriptHost, public InputSink {
   bool inBackground_ = false;
   bool quitRequested_ = false;
   std::optional<eng::Vec2> lastTouch_;
+  std::optional<eng::KeyCode> lastKey_;
 };
 
 }  // namespace host

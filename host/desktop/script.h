@@ -99,6 +99,10 @@ class ScriptHost {
   // Where the last touch the host delivered landed in design units; nullopt before any.
   virtual std::optional<eng::Vec2> lastTouchDesign() const = 0;
   virtual bool resizeWindow(int width, int height, std::string* error) = 0;
+  // A key pressed and released in the window's event queue, by its SDL name ("Escape").
+  virtual bool pressWindowKey(const std::string& name, std::string* error) = 0;
+  // The last key the host delivered to the game; nullopt before any.
+  virtual std::optional<eng::KeyCode> lastKey() const = 0;
 };
 
 // What a command's handler tells the runner.

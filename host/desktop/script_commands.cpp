@@ -122,6 +122,29 @@ StepResult runDrag(ScriptHost& h, const ScriptArgs& a) {
   return StepResult::next();
 }
 
+constexpr std::pair<const char*, eng::KeyCode> kKeyNames[] = {
+    {"back", eng::KeyCode::kBack},
+    {"enter", eng::KeyCode::kEnter},
+    {"space", eng::KeyCode::kSpace},
+    {"other", eng::KeyCode::kOther},
+};
+
+std::optional<eng::KeyCode> keyCodeNamed(const std::string& name) {
+  for (const auto& [n, code] : kKeyNames) {
+    if (name == n)
+      return code;
+  }
+  return std::nullopt;
+}
+
+std::string keyName(eng::KeyCode code) {
+  for (const auto& [n, c] : kKeyNames) {
+    if (c == code)
+      return n;
+  }
+  return "?";
+}
+
 // The class of the running scene's layer (its first child), without namespaces.
 std::string runningLayerName() {
   eng::Scene* scene = eng::Director::instance().runningScene();
@@ -340,6 +363,35 @@ void addStandardCommands(ScriptCommandTable& table) {
                                want.x, want.y, got->x, got->y);
                  return StepResult::fail(text);
                }
+               return StepResult::next();
+             }});
+  table.add({"press-key",
+             {text("NAME")},
+             "(tests, window) press and release a key by its SDL name (Escape, F12)",
+             [](const ScriptArgs&, ParseState& s) {
+               return s.windowed ? std::string() : std::string("needs a window (not headless)");
+             },
+             [](ScriptHost& h, const ScriptArgs& a) {
+               std::string error;
+               if (!h.pressWindowKey(a.text(0), &error))
+                 return StepResult::fail(error);
+               return StepResult::next();
+             }});
+  table.add({"expect-key",
+             {word("KEY")},
+             "(tests) fail unless the last key delivered was KEY: back, enter, space or other",
+             [](const ScriptArgs& a, ParseState&) {
+               return keyCodeNamed(a.text(0))
+                          ? std::string()
+                          : "KEY must be back, enter, space or other, got \"" + a.text(0) + "\"";
+             },
+             [](ScriptHost& h, const ScriptArgs& a) {
+               const auto got = h.lastKey();
+               if (!got)
+                 return StepResult::fail("no key was delivered yet");
+               if (*got != *keyCodeNamed(a.text(0)))
+                 return StepResult::fail("expected the key " + a.text(0) + ", got " +
+                                         keyName(*got));
                return StepResult::next();
              }});
   table.add({"resize-window",

@@ -132,6 +132,23 @@ class WindowFrontend final : public Frontend {
     return false;
   }
 
+  bool injectKey(const std::string& name, bool pressed, std::string* error) override {
+    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    if (key == SDLK_UNKNOWN) {
+      if (error)
+        *error = "SDL knows no key named \"" + name + "\"";
+      return false;
+    }
+    SDL_Event event{};
+    event.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = SDL_GetWindowID(context_->window());
+    event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&event);
+    return true;
+  }
+
   void showMessageBox(const std::string& title, const std::string& text) override {
     eng::logf("message", "%s: %s", title.c_str(), text.c_str());
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(),

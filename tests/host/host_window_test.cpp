@@ -1,6 +1,7 @@
 // Window mode of the glimmora executable on a virtual X server (xvfb-run): the window's size,
 // clicks through SDL's own event queue landing on the right design coordinates with exact-fit
-// stretching, a resize that the view follows, and screenshots of the window.
+// stretching, a resize that the view follows, the keys that are the back key, and screenshots
+// of the window (scripted and F12).
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,25 @@ screenshot resized.png
 quit
 )",
        {{"window.png", {400, 500}}, {"resized.png", {320, 568}}}},
+      {"keys through the window's events; F12 saves numbered screenshots",
+       "1280x1280x24",
+       {"--window-size", "360x640"},
+       R"(wait 0.1
+press-key Escape
+expect-key back
+press-key Return
+expect-key enter
+press-key Backspace
+expect-key back
+press-key A
+expect-key other
+press-key AC Back
+expect-key back
+press-key F12
+press-key F12
+quit
+)",
+       {{"glimmora-001.png", {360, 640}}, {"glimmora-002.png", {360, 640}}}},
       {"design size when the screen has room",
        "1280x1280x24",
        {},
