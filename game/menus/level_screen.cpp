@@ -9,7 +9,7 @@
 #include "engine/render/transition_fade.h"
 #include "game/bridge/comman_bridge.h"
 #include "game/menus/main_menu.h"
-#if GLIMMORA_HAVE_GAME_ADS
+#if defined(GLIMMORA_HAVE_GAME_ADS)
 #include "game/ads/ad_network.h"
 #endif
 
@@ -65,7 +65,7 @@ void fadeTo(eng::Ref<eng::Scene> scene) {
 
 // The ad layer decides whether a full-screen ad (or the rate-us popup) is shown.
 void requestFullScreenAd() {
-#if GLIMMORA_HAVE_GAME_ADS
+#if defined(GLIMMORA_HAVE_GAME_ADS)
   AdNetwork::getInstance()->showFullAd();
 #else
   // Built without the ad layer (game_bridge links it when it is there).
