@@ -98,6 +98,11 @@ eng::Ref<eng::Scene> Main_Scrren::createScene() {
   return createSceneWith<Main_Scrren>();
 }
 
+Main_Scrren::~Main_Scrren() {
+  if (help_main_2 == helper_.get())
+    help_main_2 = nullptr;
+}
+
 bool Main_Scrren::init() {
   if (!GameLayer::init())
     return false;

@@ -9,8 +9,8 @@
 #include "game/app/scene_skeleton.h"
 #include "game/common/helper_class.h"
 
-// The main menu's helper layer, through which its play button reaches the burst. Null until
-// the first menu is built; it keeps pointing at the last menu's helper.
+// The main menu's helper layer, through which its play button reaches the burst. Null while
+// no main menu exists.
 extern helper_class* help_main_2;
 
 class Main_Scrren : public GameLayer {
@@ -31,6 +31,7 @@ class Main_Scrren : public GameLayer {
   static constexpr float kFadeSeconds = 0.5f;
 
   static eng::Ref<eng::Scene> createScene();
+  ~Main_Scrren() override;
   bool init() override;
 
   void first_effect();
