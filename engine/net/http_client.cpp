@@ -334,7 +334,8 @@ HttpClient::~HttpClient() {
 }
 
 void HttpClient::send(HttpRequest request, HttpHandler handler) {
-  std::string refusal = refusalReason(request, settings_.allowPlainHttp);
+  std::string refusal = settings_.offline ? std::string("offline: no network")
+                                          : refusalReason(request, settings_.allowPlainHttp);
   if (refusal.empty() && !worker_->ready())
     refusal = "the HTTP worker could not start";
   if (!refusal.empty()) {

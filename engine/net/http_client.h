@@ -40,6 +40,9 @@ struct HttpSettings {
   double connectTimeoutSeconds = kDefaultConnectTimeoutSeconds;  // at least 1 ms
   double totalTimeoutSeconds = kDefaultTotalTimeoutSeconds;      // whole request, at least 1 ms
   std::size_t maxBodyBytes = kDefaultMaxBodyBytes;  // a longer response body is a failure
+  // No network at all: every request fails at once, as on a device without a connection
+  // (desktop runs that must not leave the machine).
+  bool offline = false;
 };
 
 using HttpHandler = std::function<void(const HttpResponse&)>;

@@ -145,6 +145,10 @@ int Host::start() {
   }
   // libcurl's global state is set up before any thread exists.
   eng::initHttpGlobal();
+  eng::HttpSettings http;
+  http.offline = options_.adServerUrl.empty();
+  http.allowPlainHttp = !http.offline;
+  eng::engine().setHttpSettings(http);
   if (!preparePaths())
     return kExitFailure;
   eng::engine().settings();  // opens the store in the data directory

@@ -23,6 +23,9 @@ struct HostOptions {
   std::optional<std::uint32_t> seed;
   std::optional<PixelSize> windowSize;
   bool urlsOpen = true;  // headless URL opener: answer "opened" or "failed"
+  // The ad-configuration server to ask (plain http allowed, for local servers). Without it
+  // the desktop host has no network at all, so no run ever leaves the machine.
+  std::string adServerUrl;
 };
 
 struct ParsedCommandLine {
