@@ -1,0 +1,163 @@
+// The closing gallery with photo files written as the scenes write them, read back from the
+// screen it draws.
+
+#include "game/menus/game_over_scean.h"
+
+#include <filesystem>
+
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+#include "engine/render/transition_fade.h"
+#include "game/activities/photo/scene_photo.h"
+#include "game/menus/main_menu.h"
+#include "tests/common/activity_fixture.h"
+
+namespace {
+
+using activity_test::ActivityTest;
+
+struct Rgba {
+  uint8_t r, g, b, a;
+  bool operator==(const Rgba&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Rgba& c) {
+  return os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
+}
+constexpr Rgba kTreeColour{0, 200, 0, 255}, kGirlColour{220, 0, 220, 255},
+    kBoxColour{230, 120, 0, 255}, kNewBoxColour{0, 0, 230, 255};
+
+// A 640 x 1136 photo, transparent except for a block of `colour` around the design point
+// `at` (as the scenes' figures are).
+void writePhoto(const std::string& file, Rgba colour, eng::Vec2 at, int half) {
+  eng::Image image;
+  image.width = 640;
+  image.height = 1136;
+  image.pixels.assign(static_cast<size_t>(640) * 1136 * 4, 0);
+  for (int y = static_cast<int>(at.y) - half; y < static_cast<int>(at.y) + half; ++y)
+    for (int x = static_cast<int>(at.x) - half; x < static_cast<int>(at.x) + half; ++x) {
+      uint8_t* p = image.pixel(x, 1135 - y);
+      p[0] = colour.r, p[1] = colour.g, p[2] = colour.b, p[3] = colour.a;
+    }
+  std::string error;
+  ASSERT_TRUE(eng::savePngFile(photo::photoPath(file), image, &error)) << error;
+}
+
+Rgba screenAt(const eng::Image& screen, eng::Vec2 p) {
+  const uint8_t* px = screen.pixel(static_cast<int>(p.x), 1135 - static_cast<int>(p.y));
+  return {px[0], px[1], px[2], px[3]};
+}
+
+// Where a photo's centre (320, 568) and a point 100 units above it land in the gallery.
+struct Place {
+  eng::Vec2 centre;
+  float scale;
+};
+constexpr Place kTree{{320, 568}, 1.0f}, kGirl{{147, 341}, 0.75f}, kBox{{487, 192}, 0.35f};
+eng::Vec2 shown(const Place& place, eng::Vec2 inPhoto) {
+  return {place.centre.x + (inPhoto.x - 320) * place.scale,
+          place.centre.y + (inPhoto.y - 568) * place.scale};
+}
+
+// Figures drawn where they do not overlap in the gallery.
+constexpr eng::Vec2 kTreeAt{320, 1000}, kGirlAt{320, 568}, kBoxAt{320, 568};
+
+class GalleryTest : public ActivityTest {
+ protected:
+  Game_Over_Scean* build() {
+    run(Game_Over_Scean::createScene());
+    return layerOf<Game_Over_Scean>(running());
+  }
+  Rgba pixelAt(eng::Vec2 p) {
+    view().drawFrame();
+    return screenAt(view().readScreen(), p);
+  }
+  bool leaving() const { return dynamic_cast<eng::TransitionScene*>(running()) != nullptr; }
+  eng::Vec2 home() const { return {64, 1075}; }
+};
+
+TEST_F(GalleryTest, ShowsTheLastSavedPhotosInTheirPlaces) {
+  // Written before this run (as by an earlier one): the gallery reads them from the disk.
+  writePhoto(photo::kTreeDecorationFile, kTreeColour, kTreeAt, 30);
+  writePhoto(photo::kDressupFile, kGirlColour, kGirlAt, 30);
+  writePhoto(photo::kBoxDecorationFile, kBoxColour, kBoxAt, 40);
+  Game_Over_Scean* gallery = build();
+  struct Case {
+    Game_Over_Scean::Photo photo;
+    Place place;
+    eng::Vec2 figure;
+    Rgba colour;
+  } cases[] = {{Game_Over_Scean::kTreePhoto, kTree, kTreeAt, kTreeColour},
+               {Game_Over_Scean::kDressupPhoto, kGirl, kGirlAt, kGirlColour},
+               {Game_Over_Scean::kBoxPhoto, kBox, kBoxAt, kBoxColour}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.photo);
+    eng::Sprite* s = gallery->photo(c.photo);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->position(), c.place.centre);
+    EXPECT_FLOAT_EQ(s->scaleX(), c.place.scale);
+    EXPECT_EQ(pixelAt(shown(c.place, c.figure)), c.colour);
+  }
+  // Around the figures the background shows through the transparent photos.
+  const Rgba around = pixelAt({600, 700});
+  EXPECT_EQ(around.a, 255);
+  EXPECT_NE(around, kTreeColour);
+
+  // A box photo saved again later in this run replaces the one shown before.
+  writePhoto(photo::kBoxDecorationFile, kNewBoxColour, kBoxAt, 40);
+  build();
+  EXPECT_EQ(pixelAt(shown(kBox, kBoxAt)), kNewBoxColour);
+}
+
+TEST_F(GalleryTest, MissingPhotoLeavesItsPlaceEmpty) {
+  writePhoto(photo::kTreeDecorationFile, kTreeColour, kTreeAt, 30);
+  Game_Over_Scean* gallery = build();
+  EXPECT_NE(gallery->photo(Game_Over_Scean::kTreePhoto), nullptr);
+  EXPECT_EQ(gallery->photo(Game_Over_Scean::kDressupPhoto), nullptr);
+  EXPECT_EQ(gallery->photo(Game_Over_Scean::kBoxPhoto), nullptr);
+  const Rgba background = pixelAt(shown(kGirl, kGirlAt));
+  EXPECT_EQ(background.a, 255) << "the background, nothing in its stead";
+  EXPECT_NE(background, kGirlColour);
+  EXPECT_EQ(pixelAt(shown(kTree, kTreeAt)), kTreeColour);
+}
+
+TEST_F(GalleryTest, HomeWorksAtOnceAndTheLastTapCounts) {
+  writePhoto(photo::kDressupFile, kGirlColour, kGirlAt, 30);
+  build();
+  tap(shown(kGirl, kGirlAt));  // photos do nothing
+  seconds(1.0);
+  EXPECT_FALSE(leaving());
+  EXPECT_EQ(started(helper_class::kTapSound), 0);
+
+  build();
+  tap(home());  // in the first frames: the background runs no start-up wait
+  EXPECT_EQ(started(helper_class::kTapSound), 1);
+  seconds(0.3);
+  tap(home());
+  seconds(0.4);  // 0.73 s after the first tap, 0.43 s after the second
+  EXPECT_FALSE(leaving());
+  seconds(0.15);
+  EXPECT_TRUE(leaving());
+  seconds(0.6);
+  EXPECT_NE(layerOf<Main_Scrren>(running()), nullptr);
+}
+
+TEST_F(GalleryTest, BackKeyAndTheRatePopup) {
+  build();
+  isReviewRunning = true;
+  tap(home());
+  seconds(0.7);
+  EXPECT_FALSE(leaving()) << "touches ignored under the popup";
+  key(eng::KeyCode::kBack);
+  frames(1);
+  EXPECT_FALSE(leaving()) << "the back key only closes the popup";
+  seconds(1.0);
+  EXPECT_FALSE(isReviewRunning);
+
+  key(eng::KeyCode::kBack);
+  frames(1);
+  EXPECT_TRUE(leaving());
+  seconds(0.6);
+  EXPECT_NE(layerOf<Main_Scrren>(running()), nullptr);
+}
+
+}  // namespace
