@@ -76,14 +76,17 @@ Texture2D* particleDotTexture() {
 }
 
 Ref<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
+  // Particle files are resources like images: found through the same resolver.
+  std::string path = TextureCache::instance().resolve(plistFile);
+  if (path.empty()) path = plistFile;
   std::string error;
-  std::optional<ParticleConfig> config = loadParticleFile(plistFile, &error);
+  std::optional<ParticleConfig> config = loadParticleFile(path, &error);
   if (!config) {
     logf(kLogTag, "no emitter from \"%s\": %s", plistFile.c_str(), error.c_str());
     return nullptr;
   }
   Ref<ParticleSystem> system = make<ParticleSystem>();
-  system->initWithConfig(*config, directoryOf(plistFile));
+  system->initWithConfig(*config, directoryOf(path));
   return system;
 }
 

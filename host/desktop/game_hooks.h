@@ -21,10 +21,23 @@ struct HostServices {
   // Ends the run after the current frame (the exit dialog's "yes").
   std::function<void()> requestQuit;
   eng::UrlOpener* urls = nullptr;
+  // --offline: the network check answers false.
+  bool offline = false;
+  // Where shared photos are copied (--out).
+  std::string outputDirectory = ".";
+  // --ads FILE: simulated ad networks; empty: no ad network ever has an ad.
+  std::string adsFile;
+  bool simulateAds = false;
+  // --ad-server URL: where the ad layer asks for its configuration.
+  std::string adServerUrl;
 };
 
-// Registers the host methods the game's bridge looks up.
-void registerGameHostMethods(eng::InProcessHostMethods& registry, const HostServices& services);
+// Registers the host methods the game's bridge and ad layer look up. False with a reason
+// (for example a bad --ads file); nothing of the game has started then.
+bool registerGameHostMethods(eng::InProcessHostMethods& registry, const HostServices& services,
+                             std::string* error);
+// Undoes what registerGameHostMethods set up (end of the run).
+void unregisterGameHostMethods();
 
 // Adds the script commands that drive the game's host callbacks.
 void addGameScriptCommands(ScriptCommandTable& table);

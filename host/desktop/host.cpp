@@ -9,8 +9,10 @@
 #include "engine/core/log.h"
 #include "engine/net/http_client.h"
 #include "engine/platform/desktop/desktop_url_opener.h"
+#include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "game/app/app_delegate.h"
+#include "host/desktop/ads_host.h"
 
 namespace host {
 namespace fs = std::filesystem;
@@ -23,6 +25,8 @@ constexpr PixelSize kDesignPixels{640, 1136};
 constexpr const char* kScreenshotPrefix = "glimmora-";
 // F12 screenshots are numbered; this many digits keep them in order when listed.
 constexpr int kScreenshotDigits = 3;
+// The simulated banner's colour: a neutral grey strip.
+constexpr eng::Color4F kBannerStrip{0.35f, 0.38f, 0.42f, 1.0f};
 
 void complain(const std::string& message) {
   std::fprintf(stderr, "glimmora: %s\n", message.c_str());
@@ -73,6 +77,7 @@ Host::~Host() {
   director.setRenderer(nullptr);
   eng::engine().audio().close();
   frontend_.reset();
+  unregisterGameHostMethods();
   eng::engine().shutdown();
 }
 
@@ -112,7 +117,26 @@ bool Host::preparePaths() {
   return true;
 }
 
-void Host::installServices() {
+// The simulated banner, drawn over the bottom of the view after each frame as a device shows
+// an ad network's banner above the game; the squeezed scene leaves room for it.
+void Host::installBannerStrip() {
+  eng::Renderer* renderer = &frontend_->renderer();
+  eng::Director::instance().setFrameDrawer([renderer](eng::Scene* scene) {
+    eng::Director& d = eng::Director::instance();
+    renderer->drawFrame(scene, d.viewSize(), d.designSize());
+    const float bannerPixels = simulatedBannerHeightPixels();
+    if (bannerPixels <= 0)
+      return;
+    glBindFramebuffer(GL_FRAMEBUFFER, renderer->screenFramebuffer());
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, static_cast<GLsizei>(d.viewSize().width), static_cast<GLsizei>(bannerPixels));
+    glClearColor(kBannerStrip.r, kBannerStrip.g, kBannerStrip.b, kBannerStrip.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+  });
+}
+
+bool Host::installServices() {
   eng::Engine& engine = eng::engine();
   engine.setHostMethods(&hostMethods_);
   if (headless_) {
@@ -134,7 +158,17 @@ void Host::installServices() {
   };
   services_.requestQuit = [this] { quitRequested_ = true; };
   services_.urls = urlOpener_.get();
-  registerGameHostMethods(hostMethods_, services_);
+  services_.offline = options_.offline;
+  services_.outputDirectory = options_.outDir;
+  services_.simulateAds = options_.adsFile.has_value();
+  services_.adsFile = options_.adsFile.value_or("");
+  services_.adServerUrl = options_.adServerUrl;
+  std::string error;
+  if (!registerGameHostMethods(hostMethods_, services_, &error)) {
+    complain("--ads: " + error);
+    return false;
+  }
+  return true;
 }
 
 int Host::start() {
@@ -152,7 +186,8 @@ int Host::start() {
   if (!preparePaths())
     return kExitFailure;
   eng::engine().settings();  // opens the store in the data directory
-  installServices();
+  if (!installServices())
+    return kExitUsage;
 
   appInit();
   app_ = application();
@@ -174,6 +209,7 @@ int Host::start() {
     return kExitFailure;
   }
   eng::engine().setHasView(true);
+  installBannerStrip();
   eng::engine().audio().open();  // without a device it plays silently
   if (options_.seed)
     eng::engine().random().seed(*options_.seed);

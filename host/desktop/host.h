@@ -55,7 +55,8 @@ class Host final : public ScriptHost, public InputSink {
 
  private:
   bool preparePaths();
-  void installServices();
+  bool installServices();
+  void installBannerStrip();
 
   HostOptions options_;
   bool headless_;

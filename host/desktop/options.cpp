@@ -73,12 +73,21 @@ const std::vector<OptionSpec>& optionTable() {
          o.urlsOpen = v == "open";
          return std::string();
        }},
-      {"--ad-server", "URL",
-       "ask this ad-configuration server (default: none, the run is offline)",
+      {"--ad-server", "URL", "ask this ad-configuration server (default: none, the run is offline)",
        [](HostOptions& o, const std::string& v) {
          if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
            return "--ad-server wants an http:// or https:// URL, got \"" + v + "\"";
          o.adServerUrl = v;
+         return std::string();
+       }},
+      {"--offline", "", "the game's network check answers false",
+       [](HostOptions& o, const std::string&) {
+         o.offline = true;
+         return std::string();
+       }},
+      {"--ads", "FILE", "simulate the ad networks as FILE describes (see README)",
+       [](HostOptions& o, const std::string& v) {
+         o.adsFile = v;
          return std::string();
        }},
       {"--help", "", "show this text",

@@ -26,6 +26,10 @@ struct HostOptions {
   // The ad-configuration server to ask (plain http allowed, for local servers). Without it
   // the desktop host has no network at all, so no run ever leaves the machine.
   std::string adServerUrl;
+  // The network check of the game answers false.
+  bool offline = false;
+  // Simulated ad networks described by this file ("" : every network fills by default).
+  std::optional<std::string> adsFile;
 };
 
 struct ParsedCommandLine {
