@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/particles/particle_snow.h"
 #include "engine/render/transition_fade.h"
+#include "game/activities/dressup/dressup.h"
 #include "game/bridge/comman_bridge.h"
 #include "game/menus/main_menu.h"
 #if defined(GLIMMORA_HAVE_GAME_ADS)
@@ -47,7 +48,7 @@ constexpr uint32_t kIdleMask = 3;
 Level_Screen::SceneFactory kActivityScenes[Level_Screen::kLevelCount] = {
     nullptr,  // 1: spa_View::createScene
     nullptr,  // 2: Makeup::createScene
-    nullptr,  // 3: Dressup::createScene
+    &Dressup::createScene,
     nullptr,  // 4: Box_Decoration::createScene
     nullptr,  // 5: Tree_Decoration::createScene
 };
