@@ -8,6 +8,7 @@
 #include "engine/particles/particle_snow.h"
 #include "engine/render/transition_fade.h"
 #include "game/activities/dressup/dressup.h"
+#include "game/activities/makeup/makeup.h"
 #include "game/bridge/comman_bridge.h"
 #include "game/menus/main_menu.h"
 #if defined(GLIMMORA_HAVE_GAME_ADS)
@@ -47,7 +48,7 @@ constexpr uint32_t kIdleMask = 3;
 // it is built; until then the map stays on screen.
 Level_Screen::SceneFactory kActivityScenes[Level_Screen::kLevelCount] = {
     nullptr,  // 1: spa_View::createScene
-    nullptr,  // 2: Makeup::createScene
+    &Makeup::createScene,
     &Dressup::createScene,
     nullptr,  // 4: Box_Decoration::createScene
     nullptr,  // 5: Tree_Decoration::createScene
