@@ -1,0 +1,119 @@
+#include "game/activities/decoration/decoration_layer.h"
+
+#include "engine/actions/actions.h"
+#include "engine/app/engine.h"
+#include "engine/particles/particle_snow.h"
+#include "engine/render/transition_fade.h"
+#include "engine/scene/director.h"
+#include "game/app/settings_keys.h"
+#include "game/bridge/comman_bridge.h"
+#include "game/menus/level_screen.h"
+
+using namespace decoration;
+
+bool DecorationLayer::isStartingUp() const {
+  return background_ && background_->numberOfRunningActions() > 0;
+}
+
+void DecorationLayer::addHelper() {
+  helper_ = helper_class::create();
+  if (helper_)
+    addChild(helper_, kHelperZ);
+}
+
+void DecorationLayer::addListeners() {
+  addTouchListener();
+  addKeyboardListener();
+}
+
+void DecorationLayer::addSettingPanel(eng::Vec2 position) {
+  panel_ = SettingPanel::create();
+  if (!panel_)
+    return;
+  addChild(panel_, kPanelZ);
+  panel_->setPosition(position);
+}
+
+void DecorationLayer::addBackground(const char* file) {
+  background_ = spriteOrEmpty(file);
+  background_->setPosition(kCentre);
+  background_->setOpacity(kUnfinishedOpacity);
+  addChild(background_, 0);
+}
+
+void DecorationLayer::addSnow() {
+  snow_ = eng::ParticleSnow::create();
+  if (!snow_)
+    return;
+  snow_->setPosition(kParticlesPosition);
+  snow_->setScale(1.0f);
+  snow_->setSpeed(kSnowSpeed);
+  addChild(snow_, kSnowZ);
+}
+
+void DecorationLayer::addCompletionEmitter() {
+  completion_ = eng::ParticleSystem::create(kCompletionFile);
+  if (!completion_)
+    return;
+  completion_->setPosition(kParticlesPosition);
+  completion_->setScale(1.0f);
+  addChild(completion_, kCompletionZ);
+  completion_->stopSystem();
+}
+
+void DecorationLayer::startUpGate() {
+  background_->stopAllActions();
+  background_->runAction(eng::DelayTime::create(kStartUpSeconds));
+}
+
+void DecorationLayer::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::TouchEvent&) {
+  const eng::Touch* touch = firstTouch(touches);
+  if (!touch || isReviewRunning || isStartingUp())
+    return;
+  const eng::Vec2 point = touchLocation(touch);
+  if (touchOwnButtons(point))
+    return;
+  if (const std::optional<Choice> choice = strip_.touch(*this, point))
+    applyChoice(*choice);
+}
+
+bool DecorationLayer::completeIfAllDone() {
+  if (!strip_.allDone())
+    return false;
+  bool justFinished = false;
+  if (background_->opacity() == kUnfinishedOpacity) {
+    if (completion_)
+      completion_->resetSystem();
+    background_->setOpacity(kCompletedOpacity);
+    if (panel_)
+      panel_->penal_open();
+    justFinished = true;
+  }
+  eng::SettingsStore& store = eng::engine().settings();
+  store.setInt(keys::levelOpen(kUnlockedLevel), 1);
+  store.flush();
+  return justFinished;
+}
+
+std::vector<photo::InterfaceNode> DecorationLayer::sharedInterfaceNodes() const {
+  std::vector<photo::InterfaceNode> nodes = {
+      {panel_.get()},
+      {background_.get()},
+      {snow_.get()},
+  };
+  strip_.addInterfaceNodes(nodes);
+  nodes.push_back({completion_.get()});
+  return nodes;
+}
+
+void DecorationLayer::onKeyReleased(eng::KeyCode key) {
+  if (key != eng::KeyCode::kBack)
+    return;
+  if (isReviewRunning) {
+    CommanBridge::getInstance()->Remove_ReviewPopUP();
+    return;
+  }
+  // No photo on this way out.
+  eng::Director::instance().replaceScene(
+      eng::TransitionFade::create(kFadeSeconds, Level_Screen::createScene()));
+}

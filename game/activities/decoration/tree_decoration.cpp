@@ -1,0 +1,85 @@
+#include "game/activities/decoration/tree_decoration.h"
+
+#include "engine/actions/actions.h"
+#include "engine/render/transition_fade.h"
+#include "engine/scene/director.h"
+#include "game/menus/game_over_scean.h"
+
+using namespace tree;
+using decoration::numbered;
+
+eng::Ref<eng::Scene> Tree_Decoration::createScene() {
+  return createSceneWith<Tree_Decoration>();
+}
+
+bool Tree_Decoration::init() {
+  if (!GameLayer::init())
+    return false;
+  addHelper();  // 1
+  addListeners();
+  strip_.resetCategory();           // 2
+  addSettingPanel(kPanelPosition);  // 3 (its layout mode stays as built)
+  addBackground(kBackground);       // 4
+  addSnow();                        // 5
+
+  tree_ = decoration::spriteOrEmpty(kTreeImage);  // 6
+  tree_->setPosition(kTreePosition);
+  addChild(tree_, 0);
+
+  for (int c = 1; c <= kCategoryCount; ++c) {  // 7
+    eng::Ref<eng::Sprite> layer = decoration::spriteOrEmpty(numbered(kLayerImage, c, kBuildItem));
+    layer->setPosition(decoration::kLayerBuildPosition);
+    layer->setVisible(false);
+    addChild(layer, 0);
+    layer->setPosition(kLayers[c - 1].position);
+    layer->setLocalZOrder(kLayers[c - 1].localZ);
+    layers_[c - 1] = layer;
+  }
+
+  strip_.build(this);  // 8 (the counts are the strip's table), 9-13
+  startUpGate();       // 14
+
+  next_ = decoration::spriteOrEmpty(kNextButtonImage);  // 15
+  next_->setPosition(kNextButtonPosition);
+  next_->setVisible(false);
+  addChild(next_, 0);
+  helper_class::Scale_in_out(next_.get());
+
+  addCompletionEmitter();  // 16
+  addBannerPlaceholder();  // 17
+  return true;
+}
+
+bool Tree_Decoration::touchOwnButtons(eng::Vec2 point) {
+  if (!next_->isVisible() || !hits(next_.get(), point))
+    return false;
+  helper_class::Tap_sound();
+  helper_class::Scale_in_out_once(next_.get());
+  setToucheOff(kNextLockSeconds);
+  Take_Photo();
+  stopAllActions();
+  runAction(eng::Sequence::create({
+      eng::DelayTime::create(kGalleryDelaySeconds),
+      eng::CallFunc::create([] {
+        eng::Director::instance().replaceScene(
+            eng::TransitionFade::create(decoration::kFadeSeconds, Game_Over_Scean::createScene()));
+      }),
+  }));
+  return true;
+}
+
+void Tree_Decoration::applyChoice(const decoration::Choice& choice) {
+  if (completeIfAllDone())
+    next_->setVisible(true);
+  eng::Sprite* layer = layers_[choice.category - 1].get();
+  if (helper_)
+    helper_->parti_main(layer->position(), 0.0f);
+  layer->setVisible(true);
+  layer->setTexture(numbered(kLayerImage, choice.category, choice.item));
+}
+
+void Tree_Decoration::Take_Photo() {
+  std::vector<photo::InterfaceNode> nodes = sharedInterfaceNodes();
+  nodes.push_back({next_.get()});
+  photo::takeScenePhoto(this, photo::kTreeDecorationFile, nodes);
+}
