@@ -3,11 +3,13 @@
 
 #include "game/menus/game_over_scean.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/render/transition_fade.h"
+#include "game/activities/dressup/dressup.h"
 #include "game/activities/photo/scene_photo.h"
 #include "game/menus/main_menu.h"
 #include "tests/common/activity_fixture.h"
@@ -158,6 +160,56 @@ TEST_F(GalleryTest, BackKeyAndTheRatePopup) {
   EXPECT_TRUE(leaving());
   seconds(0.6);
   EXPECT_NE(layerOf<Main_Scrren>(running()), nullptr);
+}
+
+// The three photos as the scenes take them: the dress-up scene's own Take_Photo, and the
+// shared capture of a layer holding tree and box art. GLIMMORA_GALLERY_OUTPUT=DIR keeps the
+// screen as DIR/gallery.png for a look.
+TEST_F(GalleryTest, ThreePhotosTakenByTheCaptureTogether) {
+  Dress_Count = 4;
+  Bag_Count = 2;
+  Goggles_Count = 1;
+  Shose_Count = 3;
+  Hair_Count = 2;
+  Lip_Count = 1;
+  run(Dressup::createScene());
+  seconds(2.1);
+  layerOf<Dressup>(running())->Take_Photo();
+
+  struct Art {
+    const char* photo;
+    std::vector<const char*> images;
+  } arts[] = {
+      {photo::kTreeDecorationFile, {"TD_Main_1_1.png", "TD_Main_3_1.png", "TD_Main_5_1.png"}},
+      {photo::kBoxDecorationFile, {"BD_Main_2_1_1.png", "BD_Main_4_1.png"}}};
+  for (const Art& art : arts) {
+    eng::Ref<eng::Scene> scene = eng::Scene::create();
+    eng::Ref<eng::Layer> layer = eng::Layer::create();
+    scene->addChild(layer);
+    for (const char* image : art.images) {
+      eng::Ref<eng::Sprite> s = eng::Sprite::create(image);
+      ASSERT_NE(s, nullptr) << image;
+      s->setPosition(320, 568);
+      layer->addChild(s);
+    }
+    run(scene);
+    ASSERT_TRUE(photo::takeScenePhoto(layer.get(), art.photo, {}));
+  }
+
+  Game_Over_Scean* gallery = build();
+  for (int p = 0; p < Game_Over_Scean::kPhotoCount; ++p) {
+    eng::Sprite* s = gallery->photo(static_cast<Game_Over_Scean::Photo>(p));
+    ASSERT_NE(s, nullptr) << p;
+    EXPECT_EQ(s->contentSize(), (eng::Size{640, 1136})) << p;
+  }
+  // The dressed girl stands in front of the tree.
+  const Rgba girl = pixelAt(shown(kGirl, {340, 618}));
+  EXPECT_EQ(girl.a, 255);
+  if (const char* dir = std::getenv("GLIMMORA_GALLERY_OUTPUT")) {
+    view().drawFrame();
+    EXPECT_TRUE(view().saveScreen(std::string(dir) + "/gallery.png"));
+  }
+  Dress_Count = Bag_Count = Goggles_Count = Shose_Count = Hair_Count = Lip_Count = 0;
 }
 
 }  // namespace
