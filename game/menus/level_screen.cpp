@@ -7,6 +7,8 @@
 #include "engine/core/log.h"
 #include "engine/particles/particle_snow.h"
 #include "engine/render/transition_fade.h"
+#include "game/activities/decoration/box_decoration.h"
+#include "game/activities/decoration/tree_decoration.h"
 #include "game/activities/dressup/dressup.h"
 #include "game/activities/makeup/makeup.h"
 #include "game/bridge/comman_bridge.h"
@@ -50,8 +52,8 @@ Level_Screen::SceneFactory kActivityScenes[Level_Screen::kLevelCount] = {
     nullptr,  // 1: spa_View::createScene
     &Makeup::createScene,
     &Dressup::createScene,
-    nullptr,  // 4: Box_Decoration::createScene
-    nullptr,  // 5: Tree_Decoration::createScene
+    &Box_Decoration::createScene,
+    &Tree_Decoration::createScene,
 };
 
 std::string levelImage(int level) {
