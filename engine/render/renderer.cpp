@@ -1,8 +1,10 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <numeric>
+#include <type_traits>
 
 #include "engine/core/log.h"
 #include "engine/scene/director.h"
@@ -15,8 +17,52 @@ namespace {
 
 constexpr std::size_t kVerticesPerQuad = 4;
 constexpr std::size_t kIndicesPerQuad = 6;
+// Quads are copied into the batch buffer as runs of vertices.
+static_assert(sizeof(Quad) == kVerticesPerQuad * sizeof(Vertex) && std::is_standard_layout_v<Quad>);
 static_assert(Renderer::kMaxQuadsPerBuffer * kVerticesPerQuad - 1 <= 0xFFFF,
               "batch indices must fit 16 bits");
+
+// Quads of opaque art at least this large (pixels) are drawn with blending off; smaller ones
+// keep blending so that they still batch with translucent quads of the same texture.
+constexpr float kUnblendedMinPixels = 64 * 64;
+
+// Whether the parallelogram bl, br, tl (tr opposite bl) contains all of clip space.
+bool coversClipSpace(const Quad& q) {
+  const float ax = q.br.x - q.bl.x, ay = q.br.y - q.bl.y;
+  const float bx = q.tl.x - q.bl.x, by = q.tl.y - q.bl.y;
+  const float det = ax * by - ay * bx;
+  if (det == 0)
+    return false;
+  constexpr float kSlack = 1e-4f;
+  for (float cx : {-1.0f, 1.0f}) {
+    for (float cy : {-1.0f, 1.0f}) {
+      const float px = cx - q.bl.x, py = cy - q.bl.y;
+      const float s = (px * by - py * bx) / det;
+      const float t = (ax * py - ay * px) / det;
+      if (s < -kSlack || s > 1 + kSlack || t < -kSlack || t > 1 + kSlack)
+        return false;
+    }
+  }
+  return true;
+}
+
+// Filled pixels of a clip-space quad: its area, scaled by how much of its bounding box lies on
+// the viewport.
+double pixelArea(const Quad& q, int widthPixels, int heightPixels) {
+  const float ax = q.br.x - q.bl.x, ay = q.br.y - q.bl.y;
+  const float bx = q.tl.x - q.bl.x, by = q.tl.y - q.bl.y;
+  const double area = std::fabs(ax * by - ay * bx);
+  const float x0 = std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x});
+  const float x1 = std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x});
+  const float y0 = std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y});
+  const float y1 = std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y});
+  const double box = static_cast<double>(x1 - x0) * (y1 - y0);
+  if (box <= 0)
+    return 0;
+  const double seen = std::max(0.0f, std::min(x1, 1.0f) - std::max(x0, -1.0f)) *
+                      static_cast<double>(std::max(0.0f, std::min(y1, 1.0f) - std::max(y0, -1.0f)));
+  return area * (seen / box) * widthPixels * heightPixels / 4.0;
+}
 
 std::string joinPath(const std::string& directory, const std::string& fileName) {
   if (directory.empty())
@@ -54,6 +100,8 @@ struct Renderer::Command {
   Ref<ProgramState> state;
   Ref<RefCounted> owner;
   BlendFunc blend;
+  bool unblended = false;  // one large quad of opaque art: drawn with blending off
+  bool covers = false;     // ... that also covers the whole pass
 };
 
 struct Renderer::Pass {
@@ -67,7 +115,38 @@ struct Renderer::Pass {
   std::vector<CustomCommand> customs;
   std::vector<Color4F> clears;
   std::vector<std::unique_ptr<Pass>> passes;
+  std::vector<uint32_t> order;  // scratch: commands in drawing order when they need sorting
 };
+
+struct Renderer::Batch {
+  Texture2D* texture;
+  ProgramState* state;
+  BlendFunc blend;
+  std::size_t firstQuad, quadCount;
+};
+
+std::unique_ptr<Renderer::Pass> Renderer::newPass() {
+  if (freePasses_.empty())
+    return std::make_unique<Pass>();
+  std::unique_ptr<Pass> pass = std::move(freePasses_.back());
+  freePasses_.pop_back();
+  return pass;
+}
+
+// Empties a drawn pass (its vectors keep their capacity) and keeps it for the next frame.
+void Renderer::recycle(std::unique_ptr<Pass> pass) {
+  for (auto& child : pass->passes)
+    recycle(std::move(child));
+  pass->passes.clear();
+  pass->commands.clear();
+  pass->quads.clear();
+  pass->customs.clear();
+  pass->clears.clear();
+  pass->owner = nullptr;
+  pass->target = PassTarget{};
+  pass->clearFirst = pass->implicit = false;
+  freePasses_.push_back(std::move(pass));
+}
 
 Renderer::Renderer() = default;
 
@@ -145,7 +224,7 @@ void Renderer::drawFrame(Scene* scene, Size viewPixels, Size designSize) {
 // --- passes ---
 
 void Renderer::beginPass(const PassTarget& target) {
-  auto pass = std::make_unique<Pass>();
+  std::unique_ptr<Pass> pass = newPass();
   pass->target = target;
   pass->owner = target.keepAlive;
   const Rect& r = target.designRect;
@@ -243,17 +322,38 @@ void Renderer::addQuads(float globalZ, Texture2D* texture, ProgramState* state, 
   c.state = state;
   c.blend = blend;
   c.owner = keepAlive;
-  pass.commands.push_back(std::move(c));
   const std::size_t start = pass.quads.size();
   pass.quads.resize(start + count);
   Quad* out = &pass.quads[start];
+  const float sx = pass.scaleX, sy = pass.scaleY, ox = pass.offsetX, oy = pass.offsetY;
   for (std::size_t i = 0; i < count; ++i) {
-    out[i] = quads[i];
-    for (Vertex* v : {&out[i].bl, &out[i].br, &out[i].tl, &out[i].tr}) {
-      v->x = v->x * pass.scaleX + pass.offsetX;
-      v->y = v->y * pass.scaleY + pass.offsetY;
+    Quad& q = out[i];
+    q = quads[i];
+    q.bl.x = q.bl.x * sx + ox;
+    q.bl.y = q.bl.y * sy + oy;
+    q.br.x = q.br.x * sx + ox;
+    q.br.y = q.br.y * sy + oy;
+    q.tl.x = q.tl.x * sx + ox;
+    q.tl.y = q.tl.y * sy + oy;
+    q.tr.x = q.tr.x * sx + ox;
+    q.tr.y = q.tr.y * sy + oy;
+  }
+  // One large quad of opaque art under the standard blend looks the same unblended; one that
+  // covers the whole pass hides everything drawn before it there.
+  if (count == 1 && texture && !state && blend == BlendFunc::alphaPremultiplied() &&
+      texture->isOpaque()) {
+    const Quad& q = out[0];
+    if ((q.bl.a & q.br.a & q.tl.a & q.tr.a) == 255) {
+      const float ax = q.br.x - q.bl.x, ay = q.br.y - q.bl.y;
+      const float bx = q.tl.x - q.bl.x, by = q.tl.y - q.bl.y;
+      const float pixels = std::fabs(ax * by - ay * bx) * 0.25f *
+                           static_cast<float>(pass.target.widthPixels) *
+                           static_cast<float>(pass.target.heightPixels);
+      c.unblended = pixels >= kUnblendedMinPixels;
+      c.covers = c.unblended && coversClipSpace(q);
     }
   }
+  pass.commands.push_back(std::move(c));
   ++stats_.quadCommands;
 }
 
@@ -289,17 +389,6 @@ void Renderer::addClear(float globalZ, Color4F color) {
 
 // --- drawing ---
 
-namespace {
-
-struct Batch {
-  Texture2D* texture;
-  ProgramState* state;
-  BlendFunc blend;
-  std::size_t firstQuad, quadCount;
-};
-
-}  // namespace
-
 void Renderer::render() {
   if (!initialised_) {
     std::string error;
@@ -312,7 +401,8 @@ void Renderer::render() {
   // inside begin/end) wait for the next render().
   while (!openPasses_.empty() && openPasses_.back()->implicit)
     openPasses_.pop_back();
-  std::vector<std::unique_ptr<Pass>> ready;
+  std::vector<std::unique_ptr<Pass>>& ready = ready_;
+  ready.clear();
   std::size_t keep = topLevel_.size();
   if (!openPasses_.empty()) {
     // The outermost open pass is a top-level one; it and everything after it stays.
@@ -329,6 +419,9 @@ void Renderer::render() {
   for (auto& pass : ready)
     execute(*pass);
   drawingPass_ = nullptr;
+  for (auto& pass : ready)
+    recycle(std::move(pass));
+  ready.clear();
 }
 
 void Renderer::applyPass(const Pass& pass) {
@@ -346,9 +439,13 @@ void Renderer::applyPass(const Pass& pass) {
 void Renderer::execute(Pass& pass) {
   ++stats_.passes;
   applyPass(pass);
+  if (observer_)
+    observer_->passBegan(pass.target.fbo, pass.target.widthPixels, pass.target.heightPixels);
   if (pass.clearFirst) {
     glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (observer_)
+      observer_->cleared(clearColor_);
   }
 
   // Stable order by global z; most frames are already sorted (everything at z 0).
@@ -356,21 +453,40 @@ void Renderer::execute(Pass& pass) {
   const bool sorted =
       std::is_sorted(cmds.begin(), cmds.end(),
                      [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; });
-  std::vector<uint32_t> order;
+  std::vector<uint32_t>& order = pass.order;
+  order.clear();
   if (!sorted) {
     order.resize(cmds.size());
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(),
                      [&cmds](uint32_t a, uint32_t b) { return cmds[a].globalZ < cmds[b].globalZ; });
   }
+  const auto at = [&](std::size_t k) -> Command& { return cmds[sorted ? k : order[k]]; };
 
-  std::vector<Batch> batches;
+  // Quads before the last opaque quad that covers the whole pass cannot be seen. A custom
+  // command before it may clip it (the scroll view's stencil), so the search ends there.
+  std::size_t firstSeen = 0;
+  for (std::size_t k = 0; k < cmds.size(); ++k) {
+    const Command& c = at(k);
+    if (c.kind == Command::Kind::Custom)
+      break;
+    if (c.covers)
+      firstSeen = k;
+  }
+
+  std::vector<Batch>& batches = batches_;
+  batches.clear();
   batchVertices_.clear();
   bool haveLast = false, interrupted = false;
   Texture2D* lastTexture = nullptr;
   ProgramState* lastState = nullptr;
   BlendFunc lastBlend;
   GLProgram* standard = ProgramCache::instance().standardProgram();
+  // GL state as last set here; forgotten whenever a custom command or another pass may have
+  // changed it.
+  GLuint boundTexture = 0, usedProgram = 0;
+  bool stateKnown = false, blending = true, blendFuncKnown = false;
+  BlendFunc setBlend;
 
   auto drawBatches = [&]() {
     if (batches.empty())
@@ -389,13 +505,35 @@ void Renderer::execute(Pass& pass) {
     glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, r)));
     for (const Batch& b : batches) {
-      glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture->name() : 0);
+      const GLuint texture = b.texture ? b.texture->name() : 0;
+      if (!stateKnown || texture != boundTexture) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        boundTexture = texture;
+      }
+      GLProgram* program = b.state && b.state->program() ? b.state->program() : standard;
+      const GLuint programId = program ? program->id() : 0;
+      if (!stateKnown || programId != usedProgram)
+        ++stats_.programSwitches;
       if (b.state && b.state->program()) {
-        b.state->apply();
-      } else if (standard) {
+        b.state->apply();  // uploads its uniforms; uses the program again (a no-op in GL)
+      } else if (standard && (!stateKnown || programId != usedProgram)) {
         standard->use();
       }
-      glBlendFunc(b.blend.src, b.blend.dst);
+      usedProgram = programId;
+      const bool blend = !(b.blend == BlendFunc::disabled());
+      if (!stateKnown || blend != blending) {
+        if (blend)
+          glEnable(GL_BLEND);
+        else
+          glDisable(GL_BLEND);
+        blending = blend;
+      }
+      if (blend && (!blendFuncKnown || !(b.blend == setBlend))) {
+        glBlendFunc(b.blend.src, b.blend.dst);
+        setBlend = b.blend;
+        blendFuncKnown = true;
+      }
+      stateKnown = true;
       glDrawElements(
           GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * kIndicesPerQuad), GL_UNSIGNED_SHORT,
           reinterpret_cast<const void*>(b.firstQuad * kIndicesPerQuad * sizeof(GLushort)));
@@ -411,45 +549,71 @@ void Renderer::execute(Pass& pass) {
     if (haveLast)
       interrupted = true;
   };
+  // After a custom command or a nested pass: this pass's framebuffer and fixed state again.
+  auto resume = [&]() {
+    applyPass(pass);
+    stateKnown = blendFuncKnown = false;
+  };
 
+  const std::size_t kMaxVertices = kMaxQuadsPerBuffer * kVerticesPerQuad;
   for (std::size_t k = 0; k < cmds.size(); ++k) {
-    Command& c = cmds[sorted ? k : order[k]];
+    Command& c = at(k);
     switch (c.kind) {
       case Command::Kind::Quads: {
         Texture2D* tex = c.texture.get();
         ProgramState* state = c.state.get();
-        for (uint32_t q = 0; q < c.count; ++q) {
-          const bool same = haveLast && !interrupted && tex == lastTexture && state == lastState &&
-                            c.blend == lastBlend;
-          if (batchVertices_.size() >= kMaxQuadsPerBuffer * kVerticesPerQuad) {
+        const Quad* src = &pass.quads[c.first];
+        if (observer_)
+          observer_->quadsSubmitted(tex, state, c.blend, src, c.count);
+        if (k < firstSeen) {
+          stats_.coveredQuads += static_cast<int>(c.count);
+          break;
+        }
+        const BlendFunc blend = c.unblended ? BlendFunc::disabled() : c.blend;
+        stats_.unblendedQuads += c.unblended ? static_cast<int>(c.count) : 0;
+        if (measureFill_) {
+          double& sum = c.unblended || blend == BlendFunc::disabled() ? stats_.opaquePixels
+                                                                      : stats_.blendedPixels;
+          for (uint32_t q = 0; q < c.count; ++q)
+            sum += pixelArea(src[q], pass.target.widthPixels, pass.target.heightPixels);
+        }
+        const bool same = haveLast && !interrupted && tex == lastTexture && state == lastState &&
+                          blend == lastBlend;
+        if (!same) {
+          if (haveLast) {
+            const BatchBreak why = interrupted          ? BatchBreak::Custom
+                                   : tex != lastTexture ? BatchBreak::Texture
+                                   : state != lastState ? BatchBreak::ProgramState
+                                                        : BatchBreak::Blend;
+            ++stats_.breaks[static_cast<int>(why)];
+          }
+          haveLast = true;
+          interrupted = false;
+          lastTexture = tex;
+          lastState = state;
+          lastBlend = blend;
+        }
+        bool newBatch = !same || batches.empty();
+        uint32_t left = c.count;
+        while (left > 0) {
+          if (batchVertices_.size() >= kMaxVertices) {
             drawBatches();
-            if (same)
+            if (!newBatch)  // the same run goes on in a new buffer
               ++stats_.breaks[static_cast<int>(BatchBreak::BufferFull)];
+            newBatch = true;
           }
-          if (!same) {
-            if (haveLast) {
-              const BatchBreak why = interrupted          ? BatchBreak::Custom
-                                     : tex != lastTexture ? BatchBreak::Texture
-                                     : state != lastState ? BatchBreak::ProgramState
-                                                          : BatchBreak::Blend;
-              ++stats_.breaks[static_cast<int>(why)];
-            }
-            haveLast = true;
-            interrupted = false;
-            lastTexture = tex;
-            lastState = state;
-            lastBlend = c.blend;
-          }
-          if (!same || batches.empty()) {
-            batches.push_back({tex, state, c.blend, batchVertices_.size() / kVerticesPerQuad, 0});
+          if (newBatch) {
+            batches.push_back({tex, state, blend, batchVertices_.size() / kVerticesPerQuad, 0});
             ++stats_.batches;
+            newBatch = false;
           }
-          const Quad& quad = pass.quads[c.first + q];
-          batchVertices_.push_back(quad.bl);
-          batchVertices_.push_back(quad.br);
-          batchVertices_.push_back(quad.tl);
-          batchVertices_.push_back(quad.tr);
-          ++batches.back().quadCount;
+          const std::size_t room = (kMaxVertices - batchVertices_.size()) / kVerticesPerQuad;
+          const uint32_t take = static_cast<uint32_t>(std::min<std::size_t>(left, room));
+          const Vertex* from = reinterpret_cast<const Vertex*>(src);
+          batchVertices_.insert(batchVertices_.end(), from, from + take * kVerticesPerQuad);
+          batches.back().quadCount += take;
+          src += take;
+          left -= take;
         }
         break;
       }
@@ -457,23 +621,27 @@ void Renderer::execute(Pass& pass) {
         interrupt();
         ++stats_.customCommands;
         pass.customs[c.first](*this);
-        applyPass(pass);
+        resume();
         break;
       case Command::Kind::Clear: {
         interrupt();
         const Color4F& col = pass.clears[c.first];
         glClearColor(col.r, col.g, col.b, col.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        if (observer_)
+          observer_->cleared(col);
         break;
       }
       case Command::Kind::Pass:
         interrupt();
         execute(*pass.passes[c.first]);
-        applyPass(pass);
+        resume();
         break;
     }
   }
   drawBatches();
+  if (observer_)
+    observer_->passEnded();
 }
 
 // --- screen capture ---

@@ -71,9 +71,29 @@ struct FrameStats {
   int quadCommands = 0;  // quad submissions (one per sprite)
   int customCommands = 0;
   int passes = 0;
-  int culled = 0;  // submissions rejected as wholly outside the viewport
+  int culled = 0;           // submissions rejected as wholly outside the viewport
+  int coveredQuads = 0;     // dropped: an opaque quad over the whole pass is drawn above them
+  int unblendedQuads = 0;   // large quads of opaque art drawn with blending off
+  int programSwitches = 0;  // glUseProgram with a program other than the one in use
+  // Filled pixels of the quads drawn with and without blending (only while fill is measured,
+  // see Renderer::setMeasureFill).
+  double blendedPixels = 0, opaquePixels = 0;
   int breaks[static_cast<int>(BatchBreak::kCount)] = {};
   int breaksFor(BatchBreak reason) const { return breaks[static_cast<int>(reason)]; }
+};
+
+// Sees what a frame asks to draw, in drawing order, before the renderer's own choices (blending
+// off for opaque art, quads dropped under an opaque full-screen quad): tools that replay the
+// same frame elsewhere (the SDL2 peer of the frame benchmark). Positions are in clip space.
+class DrawListObserver {
+ public:
+  virtual ~DrawListObserver() = default;
+  // A pass starts drawing into `fbo` (`widthPixels` x `heightPixels`); passes nest.
+  virtual void passBegan(GLuint fbo, int widthPixels, int heightPixels) = 0;
+  virtual void passEnded() = 0;
+  virtual void cleared(Color4F color) = 0;
+  virtual void quadsSubmitted(Texture2D* texture, ProgramState* state, BlendFunc blend,
+                              const Quad* quads, std::size_t count) = 0;
 };
 
 class Renderer {
@@ -136,6 +156,10 @@ class Renderer {
   const FrameStats& stats() const { return stats_; }
   const FrameStats& lastFrameStats() const { return lastFrame_; }
   void resetStats() { stats_ = FrameStats{}; }
+  // Adds up the filled area of drawn quads in FrameStats (a few flops per quad; for tools).
+  void setMeasureFill(bool measure) { measureFill_ = measure; }
+  // Null stops observing.
+  void setDrawListObserver(DrawListObserver* observer) { observer_ = observer; }
 
   // --- passes (render targets) ---
   struct PassTarget {
@@ -153,6 +177,9 @@ class Renderer {
  private:
   struct Command;
   struct Pass;
+  struct Batch;
+  std::unique_ptr<Pass> newPass();
+  void recycle(std::unique_ptr<Pass> pass);
   void execute(Pass& pass);
   void flush();
   void applyPass(const Pass& pass);
@@ -164,7 +191,12 @@ class Renderer {
   std::vector<std::unique_ptr<Pass>> topLevel_;  // passes waiting for render()
   std::vector<Pass*> openPasses_;
   std::vector<Vertex> batchVertices_;
+  // Kept between frames so that steady frames allocate nothing.
+  std::vector<std::unique_ptr<Pass>> freePasses_, ready_;
+  std::vector<Batch> batches_;
   const Pass* drawingPass_ = nullptr;
+  DrawListObserver* observer_ = nullptr;
+  bool measureFill_ = false;
   FrameStats stats_, lastFrame_;
 
   struct PendingCapture {

@@ -1,0 +1,11 @@
+#pragma once
+// Heap allocations (operator new) made on the threads that asked to be counted.
+
+namespace bench {
+
+// Counts this thread's allocations from now on (the main thread of the benchmark).
+void countAllocationsOnThisThread();
+// Allocations counted so far.
+unsigned long long allocationCount();
+
+}  // namespace bench

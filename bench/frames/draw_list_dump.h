@@ -1,0 +1,45 @@
+#pragma once
+// Writes each frame's draw list (what the scene asked for, before the renderer's own choices)
+// as text, for the SDL2 peer (bench/peer) to replay. One line per record:
+//   T <id> <width> <height> <file|target|pixels> <path or ->   a texture, before its first use
+//   F                                                           a frame begins
+//   P <target texture id, 0 for the screen> <width> <height>   a pass begins (passes nest)
+//   E                                                           the pass ends
+//   C <r> <g> <b> <a>                                           clear (floats)
+//   Q <texture id> <src> <dst> <hue 0|1> <clip x y w h | -> <n> n quads follow, one per line:
+//     4 x (x y u v rrggbbaa) in the order bl br tl tr; x, y in clip space
+// Blend factors are GL enum values.
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "engine/render/renderer.h"
+
+namespace bench {
+
+class DrawListDump final : public eng::DrawListObserver {
+ public:
+  // Appends to `path` (truncated first). False when the file cannot be opened.
+  bool open(const std::string& path);
+  void close();
+  bool isOpen() const { return file_ != nullptr; }
+  // Marks the start of a frame.
+  void beginFrame();
+
+  void passBegan(GLuint fbo, int widthPixels, int heightPixels) override;
+  void passEnded() override;
+  void cleared(eng::Color4F color) override;
+  void quadsSubmitted(eng::Texture2D* texture, eng::ProgramState* state, eng::BlendFunc blend,
+                      const eng::Quad* quads, std::size_t count) override;
+
+  ~DrawListDump() override { close(); }
+
+ private:
+  void describe(eng::Texture2D* texture);
+  std::FILE* file_ = nullptr;
+  std::set<GLuint> described_;
+  std::set<GLuint> targets_;  // texture names seen as pass targets
+};
+
+}  // namespace bench
