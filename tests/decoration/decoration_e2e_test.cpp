@@ -1,0 +1,128 @@
+// Levels 4 and 5 played through the real glimmora executable by tests/e2e/decoration.script,
+// from a data directory in which the dress-up has been finished (level 4 open): the box and
+// tree photos it leaves, level 5 opened, and the gallery showing both photos. The screenshots
+// are copied to <build>/screenshots/decoration/ for looking at.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/render/texture.h"
+#include "engine/storage/settings_store.h"
+#include "game/app/settings_keys.h"
+#include "tests/host/glimmora_runner.h"
+
+namespace {
+
+constexpr const char* kScript = GLIMMORA_SOURCE_DIR "/tests/e2e/decoration.script";
+constexpr const char* kShots[] = {
+    "decoration-01-box-start.png",     "decoration-02-box-finished.png",
+    "decoration-03-level-map.png",     "decoration-04-tree-start.png",
+    "decoration-05-tree-finished.png", "decoration-06-gallery.png"};
+
+void prepareSettings(const std::string& dataDir) {
+  std::filesystem::create_directories(dataDir);
+  eng::SettingsStore store(dataDir + "/settings.plist");
+  store.setBool(keys::kIsGameLaunchFirstTime, true);
+  store.setBool(keys::kIsMusicOn, true);
+  store.setBool(keys::kIsSoundOn, true);
+  store.setInt(keys::kIsReviewCancle, keys::kReviewMayAsk);
+  for (int level = 1; level <= keys::kLevelCount; ++level)
+    store.setInt(keys::levelOpen(level), level <= 4 ? 1 : 0);
+  ASSERT_TRUE(store.flush());
+}
+
+struct Rgba {
+  int r, g, b, a;
+};
+// Design space, origin bottom-left.
+Rgba at(const eng::Image& image, int x, int y) {
+  const uint8_t* p = image.pixel(x, image.height - 1 - y);
+  return {p[0], p[1], p[2], p[3]};
+}
+bool near(Rgba a, Rgba b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
+}
+
+eng::Image load(const std::string& path) {
+  eng::Image image;
+  std::string error;
+  EXPECT_TRUE(eng::loadPngFile(path, &image, &error)) << path << ": " << error;
+  return image;
+}
+
+struct Place {
+  int x, y;
+  float scale;
+};
+// Where the gallery lays a photo: centred at `place`, scaled.
+struct Probe {
+  int x, y;  // in the photo
+};
+
+// How many of the photo's opaque probe points the gallery shows in the photo's colour (the
+// snow may cover a few).
+int shown(const eng::Image& photo, const eng::Image& gallery, Place place,
+          const std::vector<Probe>& probes, int tolerance) {
+  int n = 0;
+  for (const Probe& p : probes) {
+    const Rgba inPhoto = at(photo, p.x, p.y);
+    EXPECT_EQ(inPhoto.a, 255) << "probe " << p.x << ", " << p.y << " is not on the object";
+    const int gx = place.x + static_cast<int>((p.x - 320) * place.scale);
+    const int gy = place.y + static_cast<int>((p.y - 568) * place.scale);
+    n += near(inPhoto, at(gallery, gx, gy), tolerance);
+  }
+  return n;
+}
+
+TEST(DecorationEndToEnd, BoxAndTreeFinishedPhotographedAndShownInTheGallery) {
+  host_test::Sandbox sandbox;
+  ASSERT_FALSE(sandbox.root().empty());
+  prepareSettings(sandbox.dataDir());
+  std::filesystem::create_directories(sandbox.outDir());
+
+  const host_test::RunResult run =
+      host_test::runGlimmora({"--headless", "--script", kScript}, sandbox);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  const std::filesystem::path keep = GLIMMORA_BINARY_DIR "/screenshots/decoration";
+  std::filesystem::create_directories(keep);
+  for (const char* shot : kShots) {
+    ASSERT_TRUE(host_test::fileExists(sandbox.out(shot))) << shot;
+    std::filesystem::copy_file(sandbox.out(shot), keep / shot,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  EXPECT_EQ(eng::SettingsStore(sandbox.dataDir() + "/settings.plist").getInt(keys::levelOpen(5)),
+            1);
+
+  const eng::Image box = load(sandbox.dataDir() + "/Box_Decoration_Photo.png");
+  const eng::Image tree = load(sandbox.dataDir() + "/Tree_Decoration_Photo.png");
+  struct Photo {
+    const eng::Image* image;
+    int stripX, stripY;  // a point of the category strip, away from the object
+  } photos[] = {{&box, 320, 90}, {&tree, 40, 1100}};
+  for (const Photo& p : photos) {
+    ASSERT_EQ(p.image->width, 640);
+    ASSERT_EQ(p.image->height, 1136);
+    EXPECT_EQ(at(*p.image, 3, 3).a, 0) << "no background";
+    EXPECT_EQ(at(*p.image, p.stripX, p.stripY).a, 0) << "no category strip or buttons";
+  }
+  std::filesystem::copy_file(sandbox.dataDir() + "/Box_Decoration_Photo.png",
+                             keep / "Box_Decoration_Photo.png",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(sandbox.dataDir() + "/Tree_Decoration_Photo.png",
+                             keep / "Tree_Decoration_Photo.png",
+                             std::filesystem::copy_options::overwrite_existing);
+
+  // The gallery: the tree full size, the box at (487, 192) at 0.35 in front of it.
+  const eng::Image gallery = load(sandbox.out("decoration-06-gallery.png"));
+  const std::vector<Probe> treeProbes = {{320, 700}, {300, 600}, {340, 500}, {320, 850}};
+  EXPECT_GE(shown(tree, gallery, {320, 568, 1.0f}, treeProbes, 24), 3);
+  const std::vector<Probe> boxProbes = {{320, 560}, {300, 520}, {340, 600}, {320, 480}};
+  EXPECT_GE(shown(box, gallery, {487, 192, 0.35f}, boxProbes, 48), 3);
+}
+
+}  // namespace
