@@ -11,6 +11,7 @@
 #include "game/activities/decoration/tree_decoration.h"
 #include "game/activities/dressup/dressup.h"
 #include "game/activities/makeup/makeup.h"
+#include "game/activities/spa/spa_view.h"
 #include "game/bridge/comman_bridge.h"
 #include "game/menus/main_menu.h"
 #if defined(GLIMMORA_HAVE_GAME_ADS)
@@ -49,7 +50,7 @@ constexpr uint32_t kIdleMask = 3;
 // Activity scene per level, 1..5. An activity fills its entry with its own createScene when
 // it is built; until then the map stays on screen.
 Level_Screen::SceneFactory kActivityScenes[Level_Screen::kLevelCount] = {
-    nullptr,  // 1: spa_View::createScene
+    &spa_View::createScene,
     &Makeup::createScene,
     &Dressup::createScene,
     &Box_Decoration::createScene,
