@@ -17,8 +17,19 @@ struct GlAttributes {
 
 class GlContext {
  public:
-  virtual ~GlContext() = default;
+  GlContext();
+  virtual ~GlContext();
+  GlContext(const GlContext&) = delete;
+  GlContext& operator=(const GlContext&) = delete;
+
+  // The context made most recently (the one the game draws with) while it exists, or null.
+  static GlContext* latest();
+
   virtual bool makeCurrent() = 0;
+  // Throws the GL context away with every object in it and makes a fresh one current, as
+  // Android does to a paused app (announce it first: GraphicsResources). The window or the
+  // size stays. False with a reason when no new context can be had.
+  virtual bool recreate(std::string* error) = 0;
   // Shows the frame (windowed); nothing to do headless.
   virtual void swapBuffers() = 0;
   virtual Size pixelSize() const = 0;

@@ -79,13 +79,24 @@ const char* positionTextureColorFragmentShader() {
 
 Ref<GLProgram> GLProgram::create(const std::string& vertexSource, const std::string& fragmentSource,
                                  std::string* error) {
-  const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, error);
-  if (!vs)
+  Ref<GLProgram> program = make<GLProgram>();
+  program->vertexSource_ = vertexSource;
+  program->fragmentSource_ = fragmentSource;
+  if (!program->build(error))
     return nullptr;
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+  return program;
+}
+
+GLProgram::GLProgram() : GraphicsResource(Stage::Program) {}
+
+bool GLProgram::build(std::string* error) {
+  const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource_, error);
+  if (!vs)
+    return false;
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource_, error);
   if (!fs) {
     glDeleteShader(vs);
-    return nullptr;
+    return false;
   }
   const GLuint id = glCreateProgram();
   glAttachShader(id, vs);
@@ -104,10 +115,10 @@ Ref<GLProgram> GLProgram::create(const std::string& vertexSource, const std::str
     if (error)
       *error = "program does not link: " + log;
     glDeleteProgram(id);
-    return nullptr;
+    return false;
   }
-  Ref<GLProgram> program = make<GLProgram>();
-  program->id_ = id;
+  id_ = id;
+  uniforms_.clear();
   GLint count = 0;
   glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
   for (GLint i = 0; i < count; ++i) {
@@ -120,13 +131,25 @@ Ref<GLProgram> GLProgram::create(const std::string& vertexSource, const std::str
     if (auto bracket = u.name.find('['); bracket != std::string::npos)
       u.name.resize(bracket);
     u.location = glGetUniformLocation(id, u.name.c_str());
-    program->uniforms_[u.name] = u;
+    uniforms_[u.name] = u;
   }
   // Every sampler of ours reads texture unit 0.
   glUseProgram(id);
-  if (const Uniform* sampler = program->uniform("u_texture"))
+  if (const Uniform* sampler = uniform("u_texture"))
     glUniform1i(sampler->location, 0);
-  return program;
+  return true;
+}
+
+void GLProgram::releaseGraphics(bool contextCurrent) {
+  if (id_ && contextCurrent)
+    glDeleteProgram(id_);
+  id_ = 0;
+}
+
+bool GLProgram::restoreGraphics(std::string* error) {
+  if (id_)
+    return true;
+  return build(error);
 }
 
 GLProgram::~GLProgram() {

@@ -15,6 +15,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/render/gl.h"
+#include "engine/render/graphics_resources.h"
 
 namespace eng {
 
@@ -34,13 +35,15 @@ struct Uniform {
   GLint size = 0;
 };
 
-class GLProgram : public RefCounted {
+// After a GL context loss a program compiles its sources again in place (uniform locations
+// are looked up afresh), so program states that hold it draw as before.
+class GLProgram : public RefCounted, private GraphicsResource {
  public:
   // Compiles and links; on failure logs the compiler's or linker's log, fills `error` and
   // returns null. Needs a current GL context.
   static Ref<GLProgram> create(const std::string& vertexSource, const std::string& fragmentSource,
                                std::string* error = nullptr);
-  GLProgram() = default;
+  GLProgram();
   ~GLProgram() override;
 
   GLuint id() const { return id_; }
@@ -50,7 +53,12 @@ class GLProgram : public RefCounted {
   void use() const;
 
  private:
+  bool build(std::string* error);
+  void releaseGraphics(bool contextCurrent) override;
+  bool restoreGraphics(std::string* error) override;
+
   GLuint id_ = 0;
+  std::string vertexSource_, fragmentSource_;
   std::unordered_map<std::string, Uniform> uniforms_;
 };
 

@@ -18,7 +18,7 @@ Ref<RenderTarget> RenderTarget::create(int widthPixels, int heightPixels, DepthS
   return target;
 }
 
-RenderTarget::RenderTarget() {
+RenderTarget::RenderTarget() : GraphicsResource(Stage::Surface) {
   setAnchorPoint({0.5f, 0.5f});
 }
 
@@ -33,39 +33,11 @@ bool RenderTarget::allocate(int width, int height, DepthStencil depthStencil, st
   texture_ = Texture2D::createEmpty(width, height, error);
   if (!texture_)
     return false;
-  while (glGetError() != GL_NO_ERROR) {
-  }
-  GLint previous = 0;
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-  glGenFramebuffers(1, &fbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_->name(), 0);
-  if (depthStencil == DepthStencil::Depth24Stencil8) {
-    glGenRenderbuffers(1, &depthStencil_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              depthStencil_);
-  }
-  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  const GLenum glError = glGetError();
-  bool ok = status == GL_FRAMEBUFFER_COMPLETE && glError == GL_NO_ERROR;
-  if (ok) {
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    ok = glGetError() == GL_NO_ERROR;
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-  if (!ok) {
-    if (error) {
-      *error = "the device cannot allocate the surface (framebuffer status " +
-               std::to_string(status) + ", GL error " + std::to_string(glError) + ")";
-    }
-    return false;
-  }
   width_ = width;
   height_ = height;
+  depthStencilKind_ = depthStencil;
+  if (!makeFramebuffer(nullptr, error))
+    return false;
   setContentSize({static_cast<float>(width), static_cast<float>(height)});
   // Framebuffer rows start at the bottom, texture rows at the top: flip to stand upright.
   sprite_ = Sprite::createWithTexture(texture_.get());
@@ -77,6 +49,81 @@ bool RenderTarget::allocate(int width, int height, DepthStencil depthStencil, st
   sprite_->setFlippedY(true);
   sprite_->setPosition(width * 0.5f, height * 0.5f);
   addChild(sprite_.get());
+  return true;
+}
+
+bool RenderTarget::makeFramebuffer(const std::vector<uint8_t>* rows, std::string* error) {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  if (rows) {
+    glBindTexture(GL_TEXTURE_2D, texture_->name());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE,
+                    rows->data());
+  }
+  glGenFramebuffers(1, &fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_->name(), 0);
+  if (depthStencilKind_ == DepthStencil::Depth24Stencil8) {
+    glGenRenderbuffers(1, &depthStencil_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width_, height_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              depthStencil_);
+  }
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  const GLenum glError = glGetError();
+  bool ok = status == GL_FRAMEBUFFER_COMPLETE && glError == GL_NO_ERROR;
+  if (ok) {
+    const GLbitfield colour = rows ? 0 : GL_COLOR_BUFFER_BIT;
+    glClearColor(0, 0, 0, 0);
+    glClear(colour | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    ok = glGetError() == GL_NO_ERROR;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  if (!ok && error) {
+    *error = "the device cannot allocate the surface (framebuffer status " +
+             std::to_string(status) + ", GL error " + std::to_string(glError) + ")";
+  }
+  return ok;
+}
+
+void RenderTarget::releaseGraphics(bool contextCurrent) {
+  keptRows_.clear();
+  if (contextCurrent && fbo_) {
+    // Queued drawing into this surface was rendered when the loss was announced.
+    keptRows_.resize(static_cast<std::size_t>(width_) * height_ * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, keptRows_.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (depthStencil_)
+      glDeleteRenderbuffers(1, &depthStencil_);
+    glDeleteFramebuffers(1, &fbo_);
+  } else if (fbo_) {
+    logf("render",
+         "render target %d x %d: the context went before its pixels were read; "
+         "it restarts transparent",
+         width_, height_);
+  }
+  fbo_ = depthStencil_ = 0;
+}
+
+bool RenderTarget::restoreGraphics(std::string* error) {
+  if (fbo_ || !texture_ || width_ <= 0)
+    return true;
+  std::vector<uint8_t> rows = std::move(keptRows_);
+  keptRows_.clear();
+  std::string why;
+  if (!makeFramebuffer(rows.empty() ? nullptr : &rows, &why)) {
+    if (error)
+      *error =
+          "render target " + std::to_string(width_) + " x " + std::to_string(height_) + ": " + why;
+    return false;
+  }
   return true;
 }
 

@@ -8,16 +8,24 @@
 //   target->end();
 //   renderer.render();              // "render now": the surface is complete on return
 // Inside the surface one design unit is one pixel, origin bottom-left.
+//
+// A GL context loss keeps the surface's colour (it may not be redrawable, such as a snapshot
+// being erased stroke by stroke): the pixels are read back when the loss is announced and
+// uploaded into the new context (graphics_resources.h). Depth and stencil start cleared.
 
 #include <string>
 
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/graphics_resources.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/node.h"
 
 namespace eng {
 
-class RenderTarget : public Node {
+class RenderTarget : public Node, private GraphicsResource {
  public:
   enum class DepthStencil { None, Depth24Stencil8 };
 
@@ -53,10 +61,16 @@ class RenderTarget : public Node {
 
  private:
   bool allocate(int width, int height, DepthStencil depthStencil, std::string* error);
+  // The framebuffer around texture_, cleared (or filled with `rows`, texture row order).
+  bool makeFramebuffer(const std::vector<uint8_t>* rows, std::string* error);
   Renderer* renderer() const;
+  void releaseGraphics(bool contextCurrent) override;
+  bool restoreGraphics(std::string* error) override;
 
   int width_ = 0, height_ = 0;
+  DepthStencil depthStencilKind_ = DepthStencil::None;
   GLuint fbo_ = 0, depthStencil_ = 0;
+  std::vector<uint8_t> keptRows_;  // colour across a context loss, bottom row first
   Ref<Texture2D> texture_;
   Ref<Sprite> sprite_;
   bool drawing_ = false;

@@ -111,6 +111,10 @@ class Renderer {
 
   // Creates the GL buffers; needs a current context. False with a reason on failure.
   bool init(std::string* error = nullptr);
+  // GL context loss (graphics_resources.h): forgets the batch buffers (deleting them while
+  // the old context is current), then makes them again in the new context.
+  void releaseGraphics(bool contextCurrent);
+  bool restoreGraphics(std::string* error = nullptr);
 
   // The framebuffer that frames draw into (0 for a window; the FBO of a headless context).
   void setScreenFramebuffer(GLuint fbo) { screenFbo_ = fbo; }

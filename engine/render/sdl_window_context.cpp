@@ -49,6 +49,21 @@ bool SdlWindowContext::makeCurrent() {
   return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0;
 }
 
+bool SdlWindowContext::recreate(std::string* error) {
+  if (context_) {
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  }
+  // The attributes set when the window was made still hold.
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_ || !makeCurrent()) {
+    if (error)
+      *error = std::string("window GL: no new GL ES 2 context: ") + SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
 void SdlWindowContext::swapBuffers() {
   SDL_GL_SwapWindow(window_);
 }

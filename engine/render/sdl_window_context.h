@@ -20,6 +20,8 @@ class SdlWindowContext : public GlContext {
   ~SdlWindowContext() override;
 
   bool makeCurrent() override;
+  // A new GL context for the same window.
+  bool recreate(std::string* error) override;
   void swapBuffers() override;
   Size pixelSize() const override;
   GLuint framebuffer() const override { return 0; }

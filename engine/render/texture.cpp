@@ -60,6 +60,7 @@ Ref<Texture2D> Texture2D::createFromImage(const Image& straight, std::string* er
   t->width_ = straight.width;
   t->height_ = straight.height;
   t->opaque_ = opaque;
+  t->kept_ = std::move(premultiplied);
   return t;
 }
 
@@ -75,12 +76,66 @@ Ref<Texture2D> Texture2D::createEmpty(int width, int height, std::string* error)
   }
   t->width_ = width;
   t->height_ = height;
+  t->origin_ = Origin::Surface;
   return t;
 }
+
+Texture2D::Texture2D() : GraphicsResource(Stage::Texture) {}
 
 Texture2D::~Texture2D() {
   if (name_)
     glDeleteTextures(1, &name_);
+}
+
+void Texture2D::releaseGraphics(bool contextCurrent) {
+  if (name_ && contextCurrent)
+    glDeleteTextures(1, &name_);
+  name_ = 0;
+}
+
+bool Texture2D::pixelsForRestore(std::vector<uint8_t>* pixels, std::string* error) const {
+  if (origin_ == Origin::Pixels) {
+    *pixels = kept_.pixels;
+    return true;
+  }
+  const TextureCache& cache = TextureCache::instance();
+  std::string path = cache.resolve(fileName_);
+  if (path.empty() && FileUtils::fileExists(fileName_))
+    path = fileName_;  // loaded by its path, not through the resolver
+  Image image;
+  std::string why = "the file is gone";
+  if (!path.empty() && loadPngFile(path, &image, &why)) {
+    if (image.width == width_ && image.height == height_) {
+      premultiplyImage(image);
+      *pixels = std::move(image.pixels);
+      return true;
+    }
+    why = "the file changed size to " + std::to_string(image.width) + " x " +
+          std::to_string(image.height);
+  }
+  setError(error, "texture \"" + fileName_ + "\": " + why + "; it stays transparent");
+  return false;
+}
+
+bool Texture2D::restoreGraphics(std::string* error) {
+  if (name_ || width_ <= 0 || height_ <= 0)
+    return true;
+  std::vector<uint8_t> pixels;
+  // A surface is filled by its render target; a texture whose source is gone keeps its size
+  // (sprites keep their rectangles) and shows nothing rather than taking the game down.
+  bool ok = origin_ == Origin::Surface || pixelsForRestore(&pixels, error);
+  glGenTextures(1, &name_);
+  if (!upload(name_, width_, height_, pixels.empty() ? nullptr : pixels.data())) {
+    setError(error, "the device could not store a " + std::to_string(width_) + " x " +
+                        std::to_string(height_) + " texture again");
+    return false;
+  }
+  if (pixels.empty() && origin_ != Origin::Surface) {
+    // Uninitialised texels could show anything; transparent is the honest picture.
+    const std::vector<uint8_t> clear(static_cast<std::size_t>(width_) * height_ * 4, 0);
+    upload(name_, width_, height_, clear.data());
+  }
+  return ok;
 }
 
 // --- cache ---
@@ -116,6 +171,9 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     return nullptr;
   }
   texture->setFileName(fileName);
+  // Reloaded from the file after a context loss: no copy of the pixels needed.
+  texture->origin_ = Texture2D::Origin::File;
+  texture->kept_ = Image{};
   Texture2D* raw = texture.get();
   textures_[fileName] = std::move(texture);
   return raw;

@@ -15,6 +15,7 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/render/gl.h"
+#include "engine/render/graphics_resources.h"
 
 namespace eng {
 
@@ -41,9 +42,12 @@ bool savePngFile(const std::string& path, const Image& image, std::string* error
 void premultiplyImage(Image& image);
 void unpremultiplyImage(Image& image);
 
-class Texture2D : public RefCounted {
+// After a GL context loss a texture rebuilds itself in place (graphics_resources.h): from its
+// file when it came from one, from a kept copy of its pixels when it was made in code, and
+// empty (for its render target to fill) when it was made empty.
+class Texture2D : public RefCounted, private GraphicsResource {
  public:
-  Texture2D() = default;
+  Texture2D();
   // Uploads a straight-alpha image, premultiplying it. Null with a reason when GL refuses.
   static Ref<Texture2D> createFromImage(const Image& straight, std::string* error = nullptr);
   // An uninitialised RGBA8 texture of the given pixel size (render targets draw into it).
@@ -64,10 +68,21 @@ class Texture2D : public RefCounted {
   void setFileName(const std::string& name) { fileName_ = name; }
 
  private:
+  friend class TextureCache;
+  // What a lost texture is rebuilt from.
+  enum class Origin { Pixels, File, Surface };
+
+  void releaseGraphics(bool contextCurrent) override;
+  bool restoreGraphics(std::string* error) override;
+  // The premultiplied pixels to upload again, from the file or the kept copy.
+  bool pixelsForRestore(std::vector<uint8_t>* pixels, std::string* error) const;
+
   GLuint name_ = 0;
   int width_ = 0, height_ = 0;
   bool opaque_ = false;
   std::string fileName_;
+  Origin origin_ = Origin::Pixels;
+  Image kept_;  // premultiplied, for Origin::Pixels only
 };
 
 // A texture and a rectangle of it (texture pixels, origin top-left). `rotated` means the

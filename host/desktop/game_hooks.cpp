@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "engine/render/graphics_resources.h"
 #include "game/ads/ad_config.h"
 #include "game/bridge/comman_bridge.h"
 #include "host/desktop/ads_host.h"
@@ -119,6 +120,16 @@ void addGameScriptCommands(ScriptCommandTable& table) {
     };
     table.add(std::move(command));
   }
+  // What Android does to a paused app: every GL object goes; the game must draw on as before.
+  table.add({"host context-lost",
+             {},
+             "the GL context is lost and made anew",
+             nullptr,
+             [](ScriptHost&, const ScriptArgs&) {
+               std::string why;
+               return eng::GraphicsResources::simulateContextLoss(&why) ? StepResult::next()
+                                                                        : StepResult::fail(why);
+             }});
 }
 
 }  // namespace host
