@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 namespace eng {
@@ -117,6 +118,9 @@ bool readNumber(const PlistValue& dict, const char* key, double* out, bool* pres
 }
 
 std::optional<int> blendFactorOf(double value) {
+  // Outside int the cast below would be undefined; no blend factor is negative or that large.
+  if (!(value >= 0 && value <= std::numeric_limits<int>::max()))
+    return std::nullopt;
   switch (static_cast<int>(value)) {
     case GL_ZERO:
     case GL_ONE:
@@ -176,8 +180,13 @@ std::optional<ParticleConfig> particleConfigFromPlist(const PlistValue& plist, s
   for (const FloatKey& k : kFloatKeys) {
     if (!readNumber(plist, k.key, &n, &present, error))
       return std::nullopt;
-    if (present)
-      *k.field(c) = static_cast<float>(n);
+    if (!present)
+      continue;
+    if (std::fabs(n) > std::numeric_limits<float>::max()) {
+      fail(error, std::string("\"") + k.key + "\" out of range: " + std::to_string(n));
+      return std::nullopt;
+    }
+    *k.field(c) = static_cast<float>(n);
   }
   // The finish colour follows the start when the file gives none of its channels.
   if (!plist.find("finishColorRed") && !plist.find("finishColorGreen") &&

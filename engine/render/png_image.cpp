@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "engine/render/texture.h"
@@ -12,10 +13,43 @@ namespace {
 
 // Largest side accepted from a file; GL's texture limit is lower on every device we target.
 constexpr png_uint_32 kMaxPngSide = 16384;
+// Largest image accepted (4096 x 4096, 64 MiB as RGBA): more than any device we target can
+// hold as one texture, and a damaged header cannot make us allocate gigabytes.
+constexpr std::uint64_t kMaxPngPixels = 4096ull * 4096ull;
+// Most RGBA bytes one byte of a PNG can turn into: deflate expands at most 1032 times, and a
+// 1-bit pixel becomes 32 bits. A file shorter than its size allows is damaged; refusing it
+// before decoding saves allocating for pixels that are not there.
+constexpr std::uint64_t kMaxRgbaBytesPerFileByte = 1032ull * 32ull;
 
 void setError(std::string* error, const std::string& text) {
   if (error)
     *error = text;
+}
+
+// Every chunk's declared length fits in the data. libpng allocates a chunk's declared length
+// before reading it, so a damaged length could otherwise ask for gigabytes.
+bool chunksFit(const unsigned char* data, std::size_t size, std::string* error) {
+  constexpr std::size_t kSignatureBytes = 8;
+  constexpr std::size_t kChunkOverheadBytes = 12;  // length, type, CRC
+  std::size_t at = kSignatureBytes;
+  while (at < size) {
+    if (size - at < kChunkOverheadBytes) {
+      setError(error, "not a readable PNG: the file ends inside a chunk header");
+      return false;
+    }
+    const std::uint32_t length = (std::uint32_t{data[at]} << 24) |
+                                 (std::uint32_t{data[at + 1]} << 16) |
+                                 (std::uint32_t{data[at + 2]} << 8) | data[at + 3];
+    if (length > size - at - kChunkOverheadBytes) {
+      setError(error, "not a readable PNG: a chunk of " + std::to_string(length) +
+                          " bytes runs past the end of the file");
+      return false;
+    }
+    if (std::memcmp(data + at + 4, "IEND", 4) == 0)
+      return true;
+    at += kChunkOverheadBytes + length;
+  }
+  return true;  // no IEND: libpng says what is missing
 }
 
 }  // namespace
@@ -24,6 +58,8 @@ bool decodePng(const void* data, std::size_t size, Image* out, std::string* erro
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
+  if (size >= 8 && !chunksFit(static_cast<const unsigned char*>(data), size, error))
+    return false;
   if (!png_image_begin_read_from_memory(&png, data, size)) {
     setError(error, std::string("not a readable PNG: ") + png.message);
     return false;
@@ -35,6 +71,15 @@ bool decodePng(const void* data, std::size_t size, Image* out, std::string* erro
     return false;
   }
   png.format = PNG_FORMAT_RGBA;
+  const std::uint64_t pixels = static_cast<std::uint64_t>(png.width) * png.height;
+  if (pixels > kMaxPngPixels || pixels * 4 > size * kMaxRgbaBytesPerFileByte) {
+    png_image_free(&png);
+    setError(error, "PNG of " + std::to_string(png.width) + " x " + std::to_string(png.height) +
+                        (pixels > kMaxPngPixels
+                             ? " pixels is too large"
+                             : " pixels cannot fit in " + std::to_string(size) + " bytes"));
+    return false;
+  }
   Image image;
   image.width = static_cast<int>(png.width);
   image.height = static_cast<int>(png.height);

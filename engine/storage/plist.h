@@ -24,15 +24,15 @@ class PlistValue {
   enum class Type { String, Integer, Real, Bool, Date, Data, Array, Dict };
 
   PlistValue() = default;  // the empty string
-  PlistValue(std::string s) : type_(Type::String), text_(std::move(s)) {}
-  PlistValue(const char* s) : type_(Type::String), text_(s) {}
-  PlistValue(int i) : type_(Type::Integer), integer_(i) {}
-  PlistValue(std::int64_t i) : type_(Type::Integer), integer_(i) {}
-  PlistValue(double d) : type_(Type::Real), real_(d) {}
-  PlistValue(bool b) : type_(Type::Bool), bool_(b) {}
+  PlistValue(std::string s);
+  PlistValue(const char* s);
+  PlistValue(int i);
+  PlistValue(std::int64_t i);
+  PlistValue(double d);
+  PlistValue(bool b);
 
-  static PlistValue makeDict() { return PlistValue(Type::Dict); }
-  static PlistValue makeArray() { return PlistValue(Type::Array); }
+  static PlistValue makeDict();
+  static PlistValue makeArray();
   static PlistValue makeDate(std::string iso8601);
   static PlistValue makeData(std::string base64);
 
@@ -65,7 +65,7 @@ class PlistValue {
   friend bool operator==(const PlistValue& a, const PlistValue& b);
 
  private:
-  explicit PlistValue(Type t) : type_(t) {}
+  explicit PlistValue(Type t);
 
   Type type_ = Type::String;
   std::string text_;
@@ -81,6 +81,22 @@ struct PlistEntry {
   PlistValue value;
   friend bool operator==(const PlistEntry&, const PlistEntry&) = default;
 };
+
+// Defined once PlistEntry is complete: clang instantiates the members' constructors (and the
+// vector of entries with them) where a constructor is defined.
+inline PlistValue::PlistValue(std::string s) : type_(Type::String), text_(std::move(s)) {}
+inline PlistValue::PlistValue(const char* s) : type_(Type::String), text_(s) {}
+inline PlistValue::PlistValue(int i) : type_(Type::Integer), integer_(i) {}
+inline PlistValue::PlistValue(std::int64_t i) : type_(Type::Integer), integer_(i) {}
+inline PlistValue::PlistValue(double d) : type_(Type::Real), real_(d) {}
+inline PlistValue::PlistValue(bool b) : type_(Type::Bool), bool_(b) {}
+inline PlistValue::PlistValue(Type t) : type_(t) {}
+inline PlistValue PlistValue::makeDict() {
+  return PlistValue(Type::Dict);
+}
+inline PlistValue PlistValue::makeArray() {
+  return PlistValue(Type::Array);
+}
 
 // Parses an XML property list. nullopt with a reason (and a byte offset where it helps) for
 // damaged input, input beyond kMaxPlistBytes or deeper than kMaxPlistDepth.
