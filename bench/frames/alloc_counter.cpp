@@ -3,6 +3,9 @@
 
 #include "bench/frames/alloc_counter.h"
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <new>
 
@@ -11,10 +14,27 @@ namespace {
 
 thread_local bool countThisThread = false;
 unsigned long long allocations = 0;
+int tracesLeft = 0;
+bool tracing = false;
+
+void count() {
+  if (!countThisThread)
+    return;
+  ++allocations;
+  if (tracesLeft > 0 && !tracing) {
+    tracing = true;
+    --tracesLeft;
+    void* frames[24];
+    const int n = backtrace(frames, 24);
+    static const char kMark[] = "--- allocation\n";
+    (void)!write(2, kMark, sizeof kMark - 1);
+    backtrace_symbols_fd(frames, n, 2);
+    tracing = false;
+  }
+}
 
 void* allocate(std::size_t size) {
-  if (countThisThread)
-    ++allocations;
+  count();
   if (size == 0)
     size = 1;
   for (;;) {
@@ -28,8 +48,7 @@ void* allocate(std::size_t size) {
 }
 
 void* allocateAligned(std::size_t size, std::size_t alignment) {
-  if (countThisThread)
-    ++allocations;
+  count();
   const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
   if (void* p = std::aligned_alloc(alignment, rounded ? rounded : alignment))
     return p;
@@ -40,6 +59,12 @@ void* allocateAligned(std::size_t size, std::size_t alignment) {
 
 void countAllocationsOnThisThread() {
   countThisThread = true;
+}
+
+void traceNextAllocations(int n) {
+  void* frames[2];
+  backtrace(frames, 2);  // loads the unwinder now, not inside a traced allocation
+  tracesLeft = n;
 }
 
 unsigned long long allocationCount() {

@@ -2,6 +2,7 @@
 // animations over) and at its heaviest moments, one line of figures per scene and phase.
 //
 //   frame_bench [--scene NAME] [--dump DIR] [--callgrind] [--sprites-only]
+//               [--trace-allocations N]   (backtraces of the first N allocations at rest)
 //
 // A frame is what the game's main loop does: the touches of that frame, update, draw, then a
 // 1-pixel read-back that makes the rasteriser finish. Each line (key=value) gives median and p90
@@ -90,6 +91,7 @@ struct Options {
   std::string dumpDir;
   bool callgrind = false;
   bool spritesOnly = false;
+  int traceAllocations = 0;  // backtraces of the first allocations of each rest phase
 };
 
 class Bench;
@@ -373,6 +375,8 @@ class Bench {
     }
     std::vector<FrameSample> samples;
     samples.reserve(static_cast<std::size_t>(n));
+    if (options_.traceAllocations > 0 && std::string(ph.name) == "rest")
+      bench::traceNextAllocations(options_.traceAllocations);
     for (int i = 0; i < n; ++i) {
       if (dumping)
         dump_.beginFrame();
@@ -390,6 +394,7 @@ class Bench {
       const std::string label = std::string(scene) + "." + ph.name + ".frames=" + std::to_string(n);
       CALLGRIND_DUMP_STATS_AT(label.c_str());
     }
+    bench::traceNextAllocations(0);
     report(scene, ph.name, samples, buildMs, textureBytes);
   }
 
@@ -575,12 +580,14 @@ int main(int argc, char** argv) {
       options.dumpDir = argv[++i];
     } else if (a == "--callgrind") {
       options.callgrind = true;
+    } else if (a == "--trace-allocations" && i + 1 < argc) {
+      options.traceAllocations = std::atoi(argv[++i]);
     } else if (a == "--sprites-only") {
       options.spritesOnly = true;
     } else {
       std::fprintf(stderr,
                    "usage: frame_bench [--scene NAME] [--dump DIR] [--callgrind] "
-                   "[--sprites-only]\n");
+                   "[--sprites-only] [--trace-allocations N]\n");
       return 2;
     }
   }

@@ -136,6 +136,7 @@ void Sprite::updatePositions() {
   quad_.tl.y = h;
   quad_.tr.x = w;
   quad_.tr.y = h;
+  updateDrawnQuad();
 }
 
 void Sprite::updateTexCoords() {
@@ -175,6 +176,62 @@ void Sprite::updateTexCoords() {
   quad_.bl.v = bl.v;
   quad_.br.u = br.u;
   quad_.br.v = br.v;
+  updateDrawnQuad();
+}
+
+void Sprite::updateDrawnQuad() {
+  drawn_ = quad_;
+  drawsNothing_ = false;
+  if (!texture_ || rectRotated_)
+    return;
+  const Rect& visible = texture_->visibleRect();
+  if (visible.size.width < 0 || visible.size.height < 0)
+    return;  // not known: all of it
+  // The visible texels of the rectangle, one texel wider on each side: linear filtering
+  // reaches half a texel beyond them.
+  const float x0 = std::max(rect_.origin.x, visible.origin.x - 1);
+  const float y0 = std::max(rect_.origin.y, visible.origin.y - 1);
+  const float x1 =
+      std::min(rect_.origin.x + rect_.size.width, visible.origin.x + visible.size.width + 1);
+  const float y1 =
+      std::min(rect_.origin.y + rect_.size.height, visible.origin.y + visible.size.height + 1);
+  if (visible.size.width == 0 || visible.size.height == 0 || x1 <= x0 || y1 <= y0) {
+    drawsNothing_ = true;
+    return;
+  }
+  if (x0 == rect_.origin.x && y0 == rect_.origin.y && x1 == rect_.origin.x + rect_.size.width &&
+      y1 == rect_.origin.y + rect_.size.height)
+    return;
+  // Content space: x follows the texture, y runs upwards from the rectangle's bottom row;
+  // flips mirror the cut-down quad inside the content as they mirror the image.
+  const float w = rect_.size.width, h = rect_.size.height;
+  float left = x0 - rect_.origin.x, right = x1 - rect_.origin.x;
+  float bottom = rect_.origin.y + h - y1, top = rect_.origin.y + h - y0;
+  if (flipX_) {
+    const float l = w - right;
+    right = w - left;
+    left = l;
+  }
+  if (flipY_) {
+    const float b = h - top;
+    top = h - bottom;
+    bottom = b;
+  }
+  const float tw = static_cast<float>(texture_->pixelsWide());
+  const float th = static_cast<float>(texture_->pixelsHigh());
+  float ul = x0 / tw, ur = x1 / tw, vt = y0 / th, vb = y1 / th;
+  if (flipX_)
+    std::swap(ul, ur);
+  if (flipY_)
+    std::swap(vt, vb);
+  drawn_.bl.x = drawn_.tl.x = left;
+  drawn_.br.x = drawn_.tr.x = right;
+  drawn_.bl.y = drawn_.br.y = bottom;
+  drawn_.tl.y = drawn_.tr.y = top;
+  drawn_.bl.u = drawn_.tl.u = ul;
+  drawn_.br.u = drawn_.tr.u = ur;
+  drawn_.tl.v = drawn_.tr.v = vt;
+  drawn_.bl.v = drawn_.br.v = vb;
 }
 
 void Sprite::updateColor() {
@@ -187,17 +244,23 @@ void Sprite::updateColor() {
     v->b = mul(c.b);
     v->a = static_cast<uint8_t>(a);
   }
+  for (Vertex* v : {&drawn_.bl, &drawn_.br, &drawn_.tl, &drawn_.tr}) {
+    v->r = quad_.bl.r;
+    v->g = quad_.bl.g;
+    v->b = quad_.bl.b;
+    v->a = quad_.bl.a;
+  }
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
-  if (!texture_)
+  if (!texture_ || drawsNothing_)
     return;
   // Fully transparent quads of the standard kind change no pixel; other blends (the eraser)
   // and custom shaders still draw.
   if (displayedOpacity() == 0 && !programState_ && blend_ == BlendFunc::alphaPremultiplied()) {
     return;
   }
-  Quad q = quad_;
+  Quad q = drawn_;
   float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
   bool first = true;
   for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {

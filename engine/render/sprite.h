@@ -66,6 +66,9 @@ class Sprite : public Node {
 
   // The quad in content space (positions in design units, colours premultiplied).
   const Quad& quad() const { return quad_; }
+  // What draw() submits: the quad cut down to the texture's visible texels (plus one texel of
+  // margin for filtering), so transparent borders cost no fill.
+  const Quad& drawnQuad() const { return drawn_; }
 
   void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
@@ -76,6 +79,7 @@ class Sprite : public Node {
  private:
   void updateTexCoords();
   void updatePositions();
+  void updateDrawnQuad();
 
   Ref<Texture2D> texture_;
   Ref<SpriteFrame> frame_;
@@ -85,6 +89,8 @@ class Sprite : public Node {
   BlendFunc blend_;
   Ref<ProgramState> programState_;
   Quad quad_;
+  Quad drawn_;
+  bool drawsNothing_ = false;  // the rectangle holds no visible texel
 };
 
 }  // namespace eng

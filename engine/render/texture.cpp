@@ -36,6 +36,41 @@ bool sizeFits(int width, int height, std::string* error) {
   return true;
 }
 
+// The bounding box of the texels with alpha above 0 (empty when there is none): rows from
+// both ends first, then each remaining row only as far as the box found so far.
+Rect visibleBounds(const Image& image) {
+  const int w = image.width, h = image.height;
+  const auto alpha = [&image](int x, int y) { return image.pixel(x, y)[3]; };
+  const auto rowEmpty = [&](int y) {
+    for (int x = 0; x < w; ++x)
+      if (alpha(x, y))
+        return false;
+    return true;
+  };
+  int top = 0, bottom = h - 1;
+  while (top < h && rowEmpty(top))
+    ++top;
+  if (top == h)
+    return Rect(0, 0, 0, 0);
+  while (bottom > top && rowEmpty(bottom))
+    --bottom;
+  int left = w, right = -1;
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = 0; x < left; ++x)
+      if (alpha(x, y)) {
+        left = x;
+        break;
+      }
+    for (int x = w - 1; x > right; --x)
+      if (alpha(x, y)) {
+        right = x;
+        break;
+      }
+  }
+  return Rect(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right - left + 1),
+              static_cast<float>(bottom - top + 1));
+}
+
 }  // namespace
 
 Ref<Texture2D> Texture2D::createFromImage(const Image& straight, std::string* error) {
@@ -60,6 +95,9 @@ Ref<Texture2D> Texture2D::createFromImage(const Image& straight, std::string* er
   t->width_ = straight.width;
   t->height_ = straight.height;
   t->opaque_ = opaque;
+  t->visible_ = opaque ? Rect(0, 0, static_cast<float>(straight.width),
+                              static_cast<float>(straight.height))
+                       : visibleBounds(straight);
   t->kept_ = std::move(premultiplied);
   return t;
 }

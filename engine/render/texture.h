@@ -62,6 +62,10 @@ class Texture2D : public RefCounted, private GraphicsResource {
   Size contentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
   // Every texel had alpha 255 at load (such art may be drawn without blending).
   bool isOpaque() const { return opaque_; }
+  // The smallest rectangle (texture pixels, origin top-left) holding every texel that is not
+  // wholly transparent, found at load; negative size when not known (render targets: all of
+  // it may be drawn). Sprites draw only this part of their rectangle.
+  const Rect& visibleRect() const { return visible_; }
   bool hasPremultipliedAlpha() const { return true; }
   // The file the texture came from (empty for render targets).
   const std::string& fileName() const { return fileName_; }
@@ -80,6 +84,7 @@ class Texture2D : public RefCounted, private GraphicsResource {
   GLuint name_ = 0;
   int width_ = 0, height_ = 0;
   bool opaque_ = false;
+  Rect visible_{0, 0, -1, -1};
   std::string fileName_;
   Origin origin_ = Origin::Pixels;
   Image kept_;  // premultiplied, for Origin::Pixels only

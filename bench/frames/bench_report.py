@@ -1,0 +1,286 @@
+#!/usr/bin/env python3
+"""Runs the frame benchmark, its SDL2 peer, the callgrind counts, start-up and the headless demo,
+and prints one table with the goals. Called by scripts/bench (which builds first).
+
+Time ratios are medians of interleaved runs (ours, peer, ours, peer, ...), each pinned to one
+core with LP_NUM_THREADS=1; instruction counts come from callgrind (main thread only)."""
+
+import argparse
+import glob
+import os
+import platform
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+PIN = ["taskset", "-c", "0"]
+SCREEN = 640 * 1136
+GOAL_DRAW_CALLS = 8
+GOAL_CALLGRIND_RATIO = 0.75
+GOAL_TIME_RATIO = 0.6
+GOAL_OVERDRAW = 3.5
+GOAL_PER_SPRITE = 150
+GOAL_START_MS = 150
+GOAL_BUILD_MS = 100
+GOAL_DEMO_S = 30
+GOAL_RSS_MB = 150
+
+
+def env():
+    e = dict(os.environ)
+    e.update({"LP_NUM_THREADS": "1", "SDL_AUDIODRIVER": "dummy", "EGL_PLATFORM": "surfaceless",
+              "SDL_VIDEODRIVER": "offscreen"})
+    return e
+
+
+def parse_lines(text):
+    rows = {}
+    for line in text.splitlines():
+        if not line.startswith("scene="):
+            continue
+        kv = dict(part.split("=", 1) for part in line.split() if "=" in part)
+        key = (kv["scene"], kv.get("phase", "-"))
+        rows[key] = kv
+    return rows
+
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, env=env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                          text=True, check=True, **kw).stdout
+
+
+def callgrind_parts(prefix):
+    """{label: (total Ir, Ir in our executable's own code)} of the main thread's dumps."""
+    parts = {}
+    for path in sorted(glob.glob(prefix + ".*-01")):
+        label, total, ours = None, 0, 0
+        obs, ob, our_ob, after_call = {}, None, None, False
+        with open(path) as f:
+            for line in f:
+                if line.startswith("desc: Trigger: Client Request: "):
+                    label = line[len("desc: Trigger: Client Request: "):].strip()
+                elif line.startswith("summary:") or line.startswith("totals:"):
+                    total = int(line.split()[1])
+                elif line.startswith("ob="):
+                    m = re.match(r"ob=\((\d+)\)(?: (.*))?", line.strip())
+                    if m:
+                        if m.group(2):
+                            obs[m.group(1)] = m.group(2)
+                        ob = obs.get(m.group(1))
+                    else:
+                        ob = line[3:].strip()
+                elif line.startswith("cob=") or line.startswith("cfi=") or line.startswith("cfl="):
+                    m = re.match(r"cob=\((\d+)\) (.*)", line.strip())
+                    if m:
+                        obs[m.group(1)] = m.group(2)
+                elif line.startswith("calls="):
+                    after_call = True
+                elif line[:1].isdigit() or line[:1] in "+-*":
+                    if after_call:
+                        after_call = False
+                        continue
+                    fields = line.split()
+                    if len(fields) >= 2 and ob and ob.endswith(("/frame_bench", "/sdl_peer")):
+                        try:
+                            ours += int(fields[1])
+                        except ValueError:
+                            pass
+        if label:
+            name, frames = label.rsplit(".frames=", 1)
+            parts[tuple(name.split(".", 1))] = (total / int(frames), ours / int(frames))
+    return parts
+
+
+def timed_process(cmd, cpus="0,1"):
+    start = time.monotonic()
+    p = subprocess.Popen(["taskset", "-c", cpus] + cmd, env=env(), stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(p.pid, 0)
+    return time.monotonic() - start, usage.ru_maxrss / 1024.0, os.waitstatus_to_exitcode(status)
+
+
+def machine():
+    cpu = "?"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    cpu = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    mesa = "?"
+    try:
+        out = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "libgl1-mesa-dri"],
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
+        mesa = out.strip() or "?"
+    except OSError:
+        pass
+    return f"{cpu}, {os.cpu_count()} cores, {platform.system()} {platform.release()}, Mesa {mesa} (llvmpipe)"
+
+
+def fmt(v, spec="{:.2f}"):
+    return "-" if v is None else spec.format(v)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--build", required=True)
+    ap.add_argument("--source", required=True)
+    ap.add_argument("--rounds", type=int, default=3)
+    ap.add_argument("--no-callgrind", action="store_true")
+    ap.add_argument("--scene")
+    args = ap.parse_args()
+
+    bench = os.path.join(args.build, "bench/frames/frame_bench")
+    peer = os.path.join(args.build, "bench/peer/sdl_peer")
+    glimmora = os.path.join(args.build, "host/desktop/glimmora")
+    work = tempfile.mkdtemp(prefix="glimmora-bench-")
+    dump = os.path.join(work, "drawlists")
+    scene_arg = ["--scene", args.scene] if args.scene else []
+
+    print("bench: dumping draw lists", file=sys.stderr)
+    ours_runs = [parse_lines(run(PIN + [bench, "--dump", dump] + scene_arg))]
+    lists = sorted(glob.glob(os.path.join(dump, "*.drawlist")))
+    peer_runs = []
+    for r in range(args.rounds):
+        print(f"bench: round {r + 1} of {args.rounds} (ours, peer)", file=sys.stderr)
+        if r > 0:
+            ours_runs.append(parse_lines(run(PIN + [bench] + scene_arg)))
+        peer_runs.append(parse_lines(run(PIN + [peer] + lists)))
+    # The dump run counts as ours of round 1 (writing the lists happens outside the timing).
+
+    ir_ours, ir_peer = {}, {}
+    if not args.no_callgrind:
+        print("bench: callgrind (slow)", file=sys.stderr)
+        ir_ours = callgrind_parts_of(PIN + [bench, "--callgrind"] + scene_arg, work, "ours")
+        ir_peer = callgrind_parts_of(PIN + [peer, "--callgrind"] + lists, work, "peer")
+
+    # Start-up: process start to the first frame drawn (and the exit right after it).
+    script = os.path.join(work, "first-frame.script")
+    with open(script, "w") as f:
+        f.write("wait 0.0167\nquit\n")
+    starts = []
+    for i in range(5):
+        data = os.path.join(work, f"start-data-{i}")
+        t, _, _ = timed_process([glimmora, "--headless", "--script", script, "--data-dir", data,
+                                 "--out", work], cpus="0")
+        starts.append(t * 1000)
+    start_ms = statistics.median(starts)
+
+    # The headless demo on 2 cores: wall time and peak RSS, one round and two rounds.
+    demo_src = os.path.join(args.source, "host/demo/demo.script")
+    with open(demo_src) as f:
+        body = "".join(l for l in f if l.strip() not in ("quit",))
+    two = os.path.join(work, "demo-twice.script")
+    with open(two, "w") as f:
+        f.write(body + "\n" + body + "\nquit\n")
+    demo_s, rss1, rc1 = timed_process([glimmora, "--headless", "--script", demo_src, "--data-dir",
+                                       os.path.join(work, "demo1"), "--out", work])
+    _, rss2, rc2 = timed_process([glimmora, "--headless", "--script", two, "--data-dir",
+                                  os.path.join(work, "demo2"), "--out", work])
+
+    keys = sorted(ours_runs[0].keys(), key=lambda k: list(ours_runs[0].keys()).index(k))
+
+    def med(runs, key, field):
+        vals = [float(r[key][field]) for r in runs if key in r and field in r[key]]
+        return statistics.median(vals) if vals else None
+
+    print()
+    print(f"Machine: {machine()}")
+    print(f"Pinned: taskset -c 0, LP_NUM_THREADS=1; {args.rounds} interleaved rounds, medians")
+    print()
+    head = ("| scene | phase | ms med | ms p90 | peer ms | ours/peer | cpu ms | calls | quads | "
+            "overdraw | covered | allocs/frame | Ir/frame | peer Ir | Ir ratio | our Ir/quad | "
+            "build ms | tex MiB |")
+    print(head)
+    print("|" + "---|" * (head.count("|") - 1))
+    worst = {"calls": 0, "time": 0, "ir": 0, "over": 0, "build": 0, "allocs": 0}
+    failing = {k: [] for k in worst}
+    sprite_ir = None
+    for key in keys:
+        row = ours_runs[0][key]
+        if row.get("missing"):
+            print(f"| {key[0]} | (not built yet) |" + " - |" * 16)
+            continue
+        ms = med(ours_runs, key, "wall_median_ms")
+        p90 = med(ours_runs, key, "wall_p90_ms")
+        pms = med(peer_runs, key, "wall_median_ms")
+        ratio = ms / pms if ms and pms else None
+        cpu = med(ours_runs, key, "cpu_median_ms")
+        calls = float(row["draw_calls"])
+        quads = float(row["quads"])
+        over = float(row["overdraw"])
+        allocs = float(row["allocs_per_frame"])
+        build = float(row["build_ms"])
+        tex = float(row["texture_kib"]) / 1024
+        io = ir_ours.get(key)
+        ip = ir_peer.get(key)
+        irr = io[0] / ip[0] if io and ip else None
+        per_quad = io[1] / quads if io and quads else None
+        if key[0].startswith("sprites"):
+            sprite_ir = per_quad
+        print(f"| {key[0]} | {key[1]} | {fmt(ms)} | {fmt(p90)} | {fmt(pms)} | {fmt(ratio)} | "
+              f"{fmt(cpu, '{:.3f}')} | {calls:.0f} | {quads:.0f} | {over:.2f} | "
+              f"{float(row['covered_quads']):.0f} | {allocs:.2f} | "
+              f"{fmt(io[0] / 1e6 if io else None, '{:.2f}M')} | "
+              f"{fmt(ip[0] / 1e6 if ip else None, '{:.2f}M')} | {fmt(irr)} | "
+              f"{fmt(per_quad, '{:.0f}')} | {build:.1f} | {tex:.1f} |")
+        if key[0].startswith("sprites"):
+            continue
+        if key[1] == "rest" and calls > GOAL_DRAW_CALLS:
+            failing["calls"].append(f"{key[0]} {calls:.0f}")
+        if ratio and ratio > GOAL_TIME_RATIO:
+            failing["time"].append(f"{key[0]}/{key[1]} {ratio:.2f}")
+        if irr and irr > GOAL_CALLGRIND_RATIO:
+            failing["ir"].append(f"{key[0]}/{key[1]} {irr:.2f}")
+        if over > GOAL_OVERDRAW:
+            failing["over"].append(f"{key[0]}/{key[1]} {over:.2f}")
+        if key[1] == "rest" and build > GOAL_BUILD_MS and key[0] not in ("splash", "main_menu",
+                                                                         "level_map", "gallery"):
+            failing["build"].append(f"{key[0]} {build:.0f} ms")
+        if key[1] == "rest" and allocs > 0:
+            failing["allocs"].append(f"{key[0]} {allocs:.1f}")
+
+    def verdict(name, bad, extra=""):
+        state = "met" if not bad else "NOT met: " + ", ".join(bad)
+        print(f"- {name}: {state}{extra}")
+
+    print()
+    print("Goals:")
+    verdict(f"draw calls at rest <= {GOAL_DRAW_CALLS}", failing["calls"])
+    verdict(f"frame time <= {GOAL_TIME_RATIO} x SDL2 replay", failing["time"])
+    if ir_ours:
+        verdict(f"callgrind per frame <= {GOAL_CALLGRIND_RATIO} x SDL2 replay", failing["ir"])
+        bad = [] if sprite_ir is not None and sprite_ir <= GOAL_PER_SPRITE else [
+            f"{fmt(sprite_ir, '{:.0f}')} per sprite"]
+        verdict(f"our code <= {GOAL_PER_SPRITE} instructions per sprite (2,000 sprites)", bad,
+                f" ({fmt(sprite_ir, '{:.0f}')})" if not bad else "")
+    verdict(f"overdraw (blended area / screen) <= {GOAL_OVERDRAW}", failing["over"])
+    verdict(f"activity scene built in <= {GOAL_BUILD_MS} ms", failing["build"])
+    verdict(f"process start to first frame <= {GOAL_START_MS} ms headless",
+            [] if start_ms <= GOAL_START_MS else [f"{start_ms:.0f} ms"], f" ({start_ms:.0f} ms, exit included)")
+    verdict(f"headless demo <= {GOAL_DEMO_S} s on 2 cores",
+            [] if demo_s <= GOAL_DEMO_S and rc1 == 0 else [f"{demo_s:.1f} s (exit {rc1})"],
+            f" ({demo_s:.1f} s)")
+    verdict(f"peak RSS over the demo <= {GOAL_RSS_MB} MB",
+            [] if max(rss1, rss2) <= GOAL_RSS_MB else [f"{max(rss1, rss2):.0f} MB"],
+            f" (one round {rss1:.0f} MB, two rounds {rss2:.0f} MB, exit {rc2})")
+    verdict("no heap allocation in steady frames (rest)", failing["allocs"])
+
+
+def callgrind_parts_of(cmd, work, tag):
+    prefix = os.path.join(work, tag)
+    subprocess.run(["valgrind", "--tool=callgrind", "--collect-atstart=no",
+                    "--separate-threads=yes", "--callgrind-out-file=" + prefix + ".%p"] + cmd,
+                   env=env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    files = glob.glob(prefix + ".*")
+    pids = sorted({os.path.basename(p).split(".")[1] for p in files})
+    return callgrind_parts(prefix + "." + pids[-1]) if pids else {}
+
+
+if __name__ == "__main__":
+    main()
