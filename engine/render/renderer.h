@@ -150,6 +150,9 @@ class Renderer {
   // Draws everything queued so far, so it is complete when the call returns ("render now").
   void render();
 
+  // Whether a screen capture waits for the next frame.
+  bool hasPendingCaptures() const { return !captures_.empty(); }
+
   // Writes the screen, after the current frame is drawn, as a PNG named `fileName` in
   // `directory`, then calls `callback` (succeeded, full path) on the main thread after that
   // frame.

@@ -25,6 +25,8 @@ constexpr PixelSize kDesignPixels{640, 1136};
 constexpr const char* kScreenshotPrefix = "glimmora-";
 // F12 screenshots are numbered; this many digits keep them in order when listed.
 constexpr int kScreenshotDigits = 3;
+// Headless: one frame in this many is drawn (four a second), besides those looked at.
+constexpr int kHeadlessDrawInterval = 15;
 // The simulated banner's colour: a neutral grey strip.
 constexpr eng::Color4F kBannerStrip{0.35f, 0.38f, 0.42f, 1.0f};
 
@@ -117,11 +119,18 @@ bool Host::preparePaths() {
   return true;
 }
 
-// The simulated banner, drawn over the bottom of the view after each frame as a device shows
-// an ad network's banner above the game; the squeezed scene leaves room for it.
-void Host::installBannerStrip() {
+// Draws each frame, then the simulated banner over the bottom of the view as a device shows
+// an ad network's banner above the game (the squeezed scene leaves room for it).
+// Headless runs draw only every kHeadlessDrawInterval-th frame and the frames a capture waits
+// for: nobody sees the others, and on the software rasteriser they cost most of a run.
+// Screenshots draw the current state themselves.
+void Host::installFrameDrawer() {
   eng::Renderer* renderer = &frontend_->renderer();
-  eng::Director::instance().setFrameDrawer([renderer](eng::Scene* scene) {
+  const int interval = headless_ && !options_.drawAllFrames ? kHeadlessDrawInterval : 1;
+  eng::Director::instance().setFrameDrawer([renderer, interval,
+                                            frame = 0](eng::Scene* scene) mutable {
+    if (++frame % interval != 0 && !renderer->hasPendingCaptures())
+      return;
     eng::Director& d = eng::Director::instance();
     renderer->drawFrame(scene, d.viewSize(), d.designSize());
     const float bannerPixels = simulatedBannerHeightPixels();
@@ -209,7 +218,7 @@ int Host::start() {
     return kExitFailure;
   }
   eng::engine().setHasView(true);
-  installBannerStrip();
+  installFrameDrawer();
   eng::engine().audio().open();  // without a device it plays silently
   if (options_.seed)
     eng::engine().random().seed(*options_.seed);

@@ -56,7 +56,7 @@ class Host final : public ScriptHost, public InputSink {
  private:
   bool preparePaths();
   bool installServices();
-  void installBannerStrip();
+  void installFrameDrawer();
 
   HostOptions options_;
   bool headless_;

@@ -90,6 +90,11 @@ const std::vector<OptionSpec>& optionTable() {
          o.adsFile = v;
          return std::string();
        }},
+      {"--draw-all-frames", "", "headless: draw every frame (default: only those looked at)",
+       [](HostOptions& o, const std::string&) {
+         o.drawAllFrames = true;
+         return std::string();
+       }},
       {"--help", "", "show this text",
        [](HostOptions& o, const std::string&) {
          o.action = HostOptions::Action::Help;

@@ -23,6 +23,8 @@ struct HostOptions {
   std::optional<std::uint32_t> seed;
   std::optional<PixelSize> windowSize;
   bool urlsOpen = true;  // headless URL opener: answer "opened" or "failed"
+  // Headless: draw every frame, not only those looked at.
+  bool drawAllFrames = false;
   // The ad-configuration server to ask (plain http allowed, for local servers). Without it
   // the desktop host has no network at all, so no run ever leaves the machine.
   std::string adServerUrl;
