@@ -458,8 +458,10 @@ void Renderer::execute(Pass& pass) {
   if (!sorted) {
     order.resize(cmds.size());
     std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(),
-                     [&cmds](uint32_t a, uint32_t b) { return cmds[a].globalZ < cmds[b].globalZ; });
+    // Ties go by submission order, which makes std::sort stable without stable_sort's buffer.
+    std::sort(order.begin(), order.end(), [&cmds](uint32_t a, uint32_t b) {
+      return cmds[a].globalZ < cmds[b].globalZ || (cmds[a].globalZ == cmds[b].globalZ && a < b);
+    });
   }
   const auto at = [&](std::size_t k) -> Command& { return cmds[sorted ? k : order[k]]; };
 
@@ -481,7 +483,11 @@ void Renderer::execute(Pass& pass) {
   Texture2D* lastTexture = nullptr;
   ProgramState* lastState = nullptr;
   BlendFunc lastBlend;
-  GLProgram* standard = ProgramCache::instance().standardProgram();
+  // Looked up by a key made once: a key built from the C string each frame would allocate.
+  static const std::string kStandardKey = kProgramPositionTextureColorNoMvp;
+  GLProgram* standard = ProgramCache::instance().program(kStandardKey);
+  if (!standard)
+    standard = ProgramCache::instance().standardProgram();
   // GL state as last set here; forgotten whenever a custom command or another pass may have
   // changed it.
   GLuint boundTexture = 0, usedProgram = 0;
