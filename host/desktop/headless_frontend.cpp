@@ -16,6 +16,9 @@ class HeadlessFrontend final : public Frontend {
   eng::Renderer& renderer() override { return view_->renderer(); }
   bool frame() override {
     eng::Director::instance().mainLoop(static_cast<float>(kFrameSeconds));
+    // As a window's buffer swap would: without it the GL driver keeps queueing every frame's
+    // commands and their vertex data.
+    view_->context().swapBuffers();
     return true;
   }
   void pumpEvents() override {}

@@ -10,6 +10,7 @@
 #include "engine/storage/file_utils.h"
 #include "host/desktop/game_hooks.h"
 #include "host/desktop/host.h"
+#include "host/desktop/monkey.h"
 #include "host/desktop/options.h"
 #include "host/desktop/script.h"
 
@@ -26,6 +27,7 @@ ScriptCommandTable commandTable() {
   ScriptCommandTable table;
   addStandardCommands(table);
   addGameScriptCommands(table);
+  addMonkeyScriptCommands(table);
   return table;
 }
 
@@ -46,7 +48,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "glimmora: %s\n\n%s", parsed.error.c_str(), fullUsage(table).c_str());
     return kExitUsage;
   }
-  const HostOptions& options = parsed.options;
+  HostOptions options = parsed.options;
+  prepareMonkeyRun(options);  // nothing without --monkey
   if (options.action == HostOptions::Action::Help) {
     std::fputs(fullUsage(table).c_str(), stdout);
     return kExitOk;
@@ -69,7 +72,7 @@ int main(int argc, char** argv) {
                    error.c_str());
       return kExitFailure;
     }
-  } else if (headless) {
+  } else if (headless && !options.monkeyEvents) {
     source = kDemoScript;
   }
   std::optional<ParsedScript> script;
@@ -86,5 +89,9 @@ int main(int argc, char** argv) {
   Host host(options, headless);
   if (const int code = host.start(); code != kExitOk)
     return code;
+  if (options.monkeyEvents)
+    return runMonkey(host, table, options, script ? &*script : nullptr);
+  if (options.repeatRounds > 1 && script)
+    return runRepeated(host, *script, options);
   return host.run(script ? &*script : nullptr);
 }

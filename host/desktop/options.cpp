@@ -90,6 +90,24 @@ const std::vector<OptionSpec>& optionTable() {
          o.adsFile = v;
          return std::string();
        }},
+      {"--monkey", "N", "headless: N random events as a child would send them (with --seed S)",
+       [](HostOptions& o, const std::string& v) {
+         const auto n = parseInteger(v);
+         if (!n || *n < 1 || *n > kMaxMonkeyEvents)
+           return "--monkey wants a number of events 1.." + std::to_string(kMaxMonkeyEvents) +
+                  ", got \"" + v + "\"";
+         o.monkeyEvents = *n;
+         return std::string();
+       }},
+      {"--repeat", "N", "play the script N times, the game started afresh before each round",
+       [](HostOptions& o, const std::string& v) {
+         const auto n = parseInteger(v);
+         if (!n || *n < 1 || *n > kMaxRepeatRounds)
+           return "--repeat wants a number of rounds 1.." + std::to_string(kMaxRepeatRounds) +
+                  ", got \"" + v + "\"";
+         o.repeatRounds = static_cast<int>(*n);
+         return std::string();
+       }},
       {"--draw-all-frames", "", "headless: draw every frame (default: only those looked at)",
        [](HostOptions& o, const std::string&) {
          o.drawAllFrames = true;

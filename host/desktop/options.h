@@ -32,6 +32,10 @@ struct HostOptions {
   bool offline = false;
   // Simulated ad networks described by this file ("" : every network fills by default).
   std::optional<std::string> adsFile;
+  // --monkey N: that many random events instead of a script's end (see monkey.h); 0: none.
+  std::int64_t monkeyEvents = 0;
+  // --repeat N: the script played N times in one process, the game started afresh each time.
+  int repeatRounds = 1;
 };
 
 struct ParsedCommandLine {
@@ -46,5 +50,8 @@ std::string usageText();
 
 // Largest window or view edge accepted by --window-size.
 inline constexpr int kMaxViewEdgePixels = 8192;
+// Limits of --monkey and --repeat.
+inline constexpr std::int64_t kMaxMonkeyEvents = 100'000'000;
+inline constexpr int kMaxRepeatRounds = 10'000;
 
 }  // namespace host
