@@ -1,5 +1,7 @@
 #include "engine/render/texture.h"
 
+#include <set>
+
 #include "engine/core/log.h"
 #include "engine/storage/file_utils.h"
 
@@ -189,18 +191,27 @@ std::string TextureCache::resolve(const std::string& fileName) const {
   return FileUtils::fileExists(fileName) ? fileName : std::string();
 }
 
+// Scenes ask for their images again every time they are built: a missing or broken file is
+// named in the log once, not once per request. Main thread only, like the cache.
+static bool firstFailureOf(const std::string& fileName) {
+  static std::set<std::string> reported;
+  return reported.insert(fileName).second;
+}
+
 Texture2D* TextureCache::addImage(const std::string& fileName) {
   if (auto it = textures_.find(fileName); it != textures_.end())
     return it->second.get();
   const std::string path = resolve(fileName);
   if (path.empty()) {
-    logf("render", "texture: no image file \"%s\"", fileName.c_str());
+    if (firstFailureOf(fileName))
+      logf("render", "texture: no image file \"%s\"", fileName.c_str());
     return nullptr;
   }
   Image image;
   std::string error;
   if (!loadPngFile(path, &image, &error)) {
-    logf("render", "texture: cannot load \"%s\": %s", fileName.c_str(), error.c_str());
+    if (firstFailureOf(fileName))
+      logf("render", "texture: cannot load \"%s\": %s", fileName.c_str(), error.c_str());
     return nullptr;
   }
   Ref<Texture2D> texture = Texture2D::createFromImage(image, &error);
