@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include "engine/render/sprite.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
+#include "engine/storage/file_utils.h"
 #include "engine/storage/plist.h"
 #include "engine/ui/menu.h"
 #include "game/ads/ad_network.h"
@@ -790,20 +792,72 @@ int runMonkey(ScriptHost& host, const ScriptCommandTable& table, const HostOptio
   return monkey.run(setup);
 }
 
+namespace {
+
+// The files of a directory tree, by path relative to it.
+using DirectorySnapshot = std::vector<std::pair<std::string, std::string>>;
+
+DirectorySnapshot takeSnapshot(const std::string& directory) {
+  DirectorySnapshot files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(directory, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file(ec))
+      continue;
+    std::string error;
+    if (auto content = eng::FileUtils::readFile(it->path().string(), &error))
+      files.emplace_back(fs::relative(it->path(), directory).string(), std::move(*content));
+  }
+  return files;
+}
+
+bool restoreSnapshot(const std::string& directory, const DirectorySnapshot& files,
+                     std::string* error) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(directory, ec))
+    fs::remove_all(entry.path(), ec);
+  for (const auto& [name, content] : files) {
+    const fs::path path = fs::path(directory) / name;
+    fs::create_directories(path.parent_path(), ec);
+    if (!eng::writeFileAtomically(path.string(), content, error))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int runRepeated(ScriptHost& host, const ParsedScript& script, const HostOptions& options) {
+  eng::Engine& engine = eng::engine();
+  const std::string dataDir = engine.files().writableDirectory();
+  const std::string settingsPath = engine.settings().path();
+  // Every round starts from the data directory as the first one found it.
+  const DirectorySnapshot start = takeSnapshot(dataDir);
   for (int round = 1; round <= options.repeatRounds; ++round) {
     if (round > 1) {
       // As a recreated activity in the same process: the engine and the singletons stay, the
       // scenes go and the game starts again from its splash.
       eng::Director::instance().reset();
+      std::string error;
+      if (!restoreSnapshot(dataDir, start, &error)) {
+        std::fprintf(stderr, "glimmora: cannot restore %s for round %d: %s\n", dataDir.c_str(),
+                     round, error.c_str());
+        return 1;
+      }
+      engine.openSettings(settingsPath);
       if (!application() || !application()->applicationDidFinishLaunching()) {
         std::fprintf(stderr, "glimmora: the game did not start again for round %d\n", round);
         return 1;
       }
     }
     const ScriptOutcome outcome = runScript(script, host);
-    if (outcome.exitCode != 0)
+    if (outcome.exitCode != 0) {
+      std::fprintf(stderr, "glimmora: round %d of %d failed\n", round, options.repeatRounds);
       return outcome.exitCode;
+    }
+    // Freed memory goes back to the system first, so that what stays resident is what is
+    // still in use.
+    malloc_trim(0);
     char line[128];
     std::snprintf(line, sizeof line, "repeat: round %d of %d: resident %lld KiB", round,
                   options.repeatRounds, static_cast<long long>(residentKilobytes()));
