@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/core/log.h"
 #include "engine/scene/director.h"
@@ -75,6 +76,13 @@ Texture2D* particleDotTexture() {
   return texture.get();
 }
 
+// Scenes make their bursts again at every tap: a missing or broken file is named in the log
+// once for each way it fails, not at every burst. Main thread only.
+static bool firstFailureOf(const std::string& plistFile, const std::string& error) {
+  static std::set<std::string> reported;
+  return reported.insert(plistFile + '\n' + error).second;
+}
+
 Ref<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
   // Particle files are resources like images: found through the same resolver.
   std::string path = TextureCache::instance().resolve(plistFile);
@@ -82,7 +90,8 @@ Ref<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
   std::string error;
   std::optional<ParticleConfig> config = loadParticleFile(path, &error);
   if (!config) {
-    logf(kLogTag, "no emitter from \"%s\": %s", plistFile.c_str(), error.c_str());
+    if (firstFailureOf(plistFile, error))
+      logf(kLogTag, "no emitter from \"%s\": %s", plistFile.c_str(), error.c_str());
     return nullptr;
   }
   Ref<ParticleSystem> system = make<ParticleSystem>();
