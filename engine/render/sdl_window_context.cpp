@@ -29,10 +29,6 @@ std::unique_ptr<SdlWindowContext> SdlWindowContext::create(const std::string& ti
                                   width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
   if (!ctx->window_)
     return fail("no window");
-  // Once more than the window needs, and never given back: unloading Mesa's driver at exit
-  // leaves its last allocations where the leak checker cannot attribute them.
-  static const bool glLibraryKept = SDL_GL_LoadLibrary(nullptr) == 0;
-  (void)glLibraryKept;
   ctx->context_ = SDL_GL_CreateContext(ctx->window_);
   if (!ctx->context_)
     return fail("no GL ES 2 context");
