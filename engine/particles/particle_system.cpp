@@ -76,11 +76,12 @@ Texture2D* particleDotTexture() {
   return texture.get();
 }
 
-// Scenes make their bursts again at every tap: a missing or broken file is named in the log
-// once for each way it fails, not at every burst. Main thread only.
-static bool firstFailureOf(const std::string& plistFile, const std::string& error) {
+// Scenes make their bursts again at every tap: a missing or broken file (by where it was
+// looked for, however it was named) is logged once for each way it fails, not at every burst.
+// Main thread only.
+static bool firstFailureOf(const std::string& path, const std::string& error) {
   static std::set<std::string> reported;
-  return reported.insert(plistFile + '\n' + error).second;
+  return reported.insert(path + '\n' + error).second;
 }
 
 Ref<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
@@ -90,7 +91,7 @@ Ref<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
   std::string error;
   std::optional<ParticleConfig> config = loadParticleFile(path, &error);
   if (!config) {
-    if (firstFailureOf(plistFile, error))
+    if (firstFailureOf(path, error))
       logf(kLogTag, "no emitter from \"%s\": %s", plistFile.c_str(), error.c_str());
     return nullptr;
   }

@@ -68,6 +68,7 @@ std::vector<Group> resourceGroups(const std::string& resources) {
     }
   }
   std::vector<Group> groups;
+  int pools = 1;
   Group pool{"small families 1", {}};
   for (auto& [family, files] : families) {
     std::sort(files.begin(), files.end());
@@ -79,7 +80,7 @@ std::vector<Group> resourceGroups(const std::string& resources) {
       pool.files.push_back(f);
       if (pool.files.size() == kPoolSize) {
         groups.push_back(pool);
-        pool = {"small families " + std::to_string(groups.size() + 1), {}};
+        pool = {"small families " + std::to_string(++pools), {}};
       }
     }
   }
