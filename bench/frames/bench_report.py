@@ -22,6 +22,7 @@ GOAL_DRAW_CALLS = 8
 GOAL_CALLGRIND_RATIO = 0.75
 GOAL_TIME_RATIO = 0.6
 GOAL_OVERDRAW = 3.5
+GOAL_HUE_FILL = 1.5
 GOAL_PER_SPRITE = 150
 GOAL_START_MS = 150
 GOAL_BUILD_MS = 100
@@ -156,8 +157,8 @@ def main():
     ir_ours, ir_peer = {}, {}
     if not args.no_callgrind:
         print("bench: callgrind (slow)", file=sys.stderr)
-        ir_ours = callgrind_parts_of(PIN + [bench, "--callgrind"] + scene_arg, work, "ours")
-        ir_peer = callgrind_parts_of(PIN + [peer, "--callgrind"] + lists, work, "peer")
+        ir_ours = callgrind_parts_of([bench, "--callgrind"] + scene_arg, work, "ours")
+        ir_peer = callgrind_parts_of([peer, "--callgrind"] + lists, work, "peer")
 
     # Start-up: process start to the first frame drawn (and the exit right after it).
     script = os.path.join(work, "first-frame.script")
@@ -173,8 +174,9 @@ def main():
 
     # The headless demo on 2 cores: wall time and peak RSS, one round and two rounds.
     demo_src = os.path.join(args.source, "host/demo/demo.script")
+    # The second round meets the first round's progress: its expectations are left out.
     with open(demo_src) as f:
-        body = "".join(l for l in f if l.strip() not in ("quit",))
+        body = "".join(l for l in f if l.strip() != "quit" and not l.startswith("expect-"))
     two = os.path.join(work, "demo-twice.script")
     with open(two, "w") as f:
         f.write(body + "\n" + body + "\nquit\n")
@@ -229,7 +231,7 @@ def main():
               f"{fmt(io[0] / 1e6 if io else None, '{:.2f}M')} | "
               f"{fmt(ip[0] / 1e6 if ip else None, '{:.2f}M')} | {fmt(irr)} | "
               f"{fmt(per_quad, '{:.0f}')} | {build:.1f} | {tex:.1f} |")
-        if key[0].startswith("sprites"):
+        if key[0].startswith(("sprites", "fill_")):
             continue
         if key[1] == "rest" and calls > GOAL_DRAW_CALLS:
             failing["calls"].append(f"{key[0]} {calls:.0f}")
@@ -260,6 +262,13 @@ def main():
         verdict(f"our code <= {GOAL_PER_SPRITE} instructions per sprite (2,000 sprites)", bad,
                 f" ({fmt(sprite_ir, '{:.0f}')})" if not bad else "")
     verdict(f"overdraw (blended area / screen) <= {GOAL_OVERDRAW}", failing["over"])
+    plain = med(ours_runs, ("fill_plain", "rest"), "wall_median_ms")
+    hue = med(ours_runs, ("fill_hue", "rest"), "wall_median_ms")
+    if plain and hue:
+        r = hue / plain
+        verdict(f"hue shader fill <= {GOAL_HUE_FILL} x plain (one full-screen layer)",
+                [] if r <= GOAL_HUE_FILL else [f"{r:.2f} x ({hue:.1f} / {plain:.1f} ms)"],
+                f" ({r:.2f} x)")
     verdict(f"activity scene built in <= {GOAL_BUILD_MS} ms", failing["build"])
     verdict(f"process start to first frame <= {GOAL_START_MS} ms headless",
             [] if start_ms <= GOAL_START_MS else [f"{start_ms:.0f} ms"], f" ({start_ms:.0f} ms, exit included)")
@@ -274,8 +283,9 @@ def main():
 
 def callgrind_parts_of(cmd, work, tag):
     prefix = os.path.join(work, tag)
-    subprocess.run(["valgrind", "--tool=callgrind", "--collect-atstart=no",
-                    "--separate-threads=yes", "--callgrind-out-file=" + prefix + ".%p"] + cmd,
+    # taskset outside valgrind: valgrind follows no exec of its child.
+    subprocess.run(PIN + ["valgrind", "--tool=callgrind", "--collect-atstart=no",
+                          "--separate-threads=yes", "--callgrind-out-file=" + prefix + ".%p"] + cmd,
                    env=env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
     files = glob.glob(prefix + ".*")
     pids = sorted({os.path.basename(p).split(".")[1] for p in files})

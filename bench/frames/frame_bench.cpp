@@ -50,6 +50,7 @@
 #include "game/app/settings_keys.h"
 #include "game/bridge/comman_bridge.h"
 #include "game/common/helper_class.h"
+#include "game/common/sprite_with_hue.h"
 #include "game/menus/game_over_scean.h"
 #include "game/menus/level_screen.h"
 #include "game/menus/main_menu.h"
@@ -306,6 +307,46 @@ class Bench {
     Phase rest{"rest", options_.callgrind ? kCallgrindRestFrames : 30, nullptr, nullptr};
     measure(name, rest, 0, static_cast<std::size_t>(image.width) * image.height * 4);
     Director::instance().reset();
+  }
+
+  // One full-screen layer of half-transparent art, drawn plain and through the hue shader:
+  // the fill cost of the shader per layer.
+  void runHueFill() {
+    freshStart();
+    Image image;
+    image.width = kWidth;
+    image.height = kHeight;
+    image.pixels.assign(static_cast<std::size_t>(kWidth) * kHeight * 4, 0);
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+      image.pixels[i] = static_cast<uint8_t>(i / 4 % 251);
+      image.pixels[i + 1] = 90;
+      image.pixels[i + 2] = 200;
+      image.pixels[i + 3] = 128;
+    }
+    const std::string path = (root_ / "data" / "fill.png").string();
+    savePngFile(path, image);
+    for (bool hue : {false, true}) {
+      TextureCache::instance().removeAllTextures();
+      Ref<Scene> scene = Scene::create();
+      Ref<Sprite> layer;
+      if (hue) {
+        Ref<SpriteWithHue> h = SpriteWithHue::create(path);
+        if (h)
+          h->setHue(1.0f);
+        layer = h;
+      } else {
+        layer = Sprite::create(path);
+      }
+      if (!layer)
+        continue;
+      layer->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+      scene->addChild(layer);
+      Director::instance().runWithScene(scene);
+      Phase rest{"rest", options_.callgrind ? kCallgrindRestFrames : 60, nullptr, nullptr};
+      measure(hue ? "fill_hue" : "fill_plain", rest, 0, image.pixels.size());
+      Director::instance().reset();
+      view_->renderer().installInto(Director::instance());
+    }
   }
 
   const Options& options() const { return options_; }
@@ -600,7 +641,10 @@ int main(int argc, char** argv) {
   if (!options.spritesOnly)
     for (const SceneCase& sc : sceneTable())
       b.runScene(sc);
-  if (options.onlyScene.empty() || options.spritesOnly)
+  if (options.onlyScene.empty() || options.spritesOnly) {
+    b.runSprites(0);
     b.runSprites(2000);
+    b.runHueFill();
+  }
   return 0;
 }

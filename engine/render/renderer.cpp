@@ -100,8 +100,9 @@ struct Renderer::Command {
   Ref<ProgramState> state;
   Ref<RefCounted> owner;
   BlendFunc blend;
-  bool unblended = false;  // one large quad of opaque art: drawn with blending off
-  bool covers = false;     // ... that also covers the whole pass
+  uint32_t asked = UINT32_MAX;  // the observer's quads in the pass's asked list, if any
+  bool unblended = false;       // one large quad of opaque art: drawn with blending off
+  bool covers = false;          // ... that also covers the whole pass
 };
 
 struct Renderer::Pass {
@@ -112,6 +113,7 @@ struct Renderer::Pass {
   float scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;  // design to clip space
   std::vector<Command> commands;
   std::vector<Quad> quads;
+  std::vector<Quad> asked;  // only while a draw-list observer is set
   std::vector<CustomCommand> customs;
   std::vector<Color4F> clears;
   std::vector<std::unique_ptr<Pass>> passes;
@@ -140,6 +142,7 @@ void Renderer::recycle(std::unique_ptr<Pass> pass) {
   pass->passes.clear();
   pass->commands.clear();
   pass->quads.clear();
+  pass->asked.clear();
   pass->customs.clear();
   pass->clears.clear();
   pass->owner = nullptr;
@@ -306,6 +309,12 @@ void ensurePass(Renderer& r, bool& opened) {
 
 void Renderer::addQuads(float globalZ, Texture2D* texture, ProgramState* state, BlendFunc blend,
                         const Quad* quads, std::size_t count, RefCounted* keepAlive) {
+  addQuads(globalZ, texture, state, blend, quads, nullptr, count, keepAlive);
+}
+
+void Renderer::addQuads(float globalZ, Texture2D* texture, ProgramState* state, BlendFunc blend,
+                        const Quad* quads, const Quad* asked, std::size_t count,
+                        RefCounted* keepAlive) {
   if (!quads || count == 0)
     return;
   bool opened = false;
@@ -351,6 +360,17 @@ void Renderer::addQuads(float globalZ, Texture2D* texture, ProgramState* state, 
                            static_cast<float>(pass.target.heightPixels);
       c.unblended = pixels >= kUnblendedMinPixels;
       c.covers = c.unblended && coversClipSpace(q);
+    }
+  }
+  if (observer_ && asked) {
+    c.asked = static_cast<uint32_t>(pass.asked.size());
+    for (std::size_t i = 0; i < count; ++i) {
+      Quad q = asked[i];
+      for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+        v->x = v->x * sx + ox;
+        v->y = v->y * sy + oy;
+      }
+      pass.asked.push_back(q);
     }
   }
   pass.commands.push_back(std::move(c));
@@ -570,7 +590,8 @@ void Renderer::execute(Pass& pass) {
         ProgramState* state = c.state.get();
         const Quad* src = &pass.quads[c.first];
         if (observer_)
-          observer_->quadsSubmitted(tex, state, c.blend, src, c.count);
+          observer_->quadsSubmitted(tex, state, c.blend,
+                                    c.asked != UINT32_MAX ? &pass.asked[c.asked] : src, c.count);
         if (k < firstSeen) {
           stats_.coveredQuads += static_cast<int>(c.count);
           break;

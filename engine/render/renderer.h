@@ -92,6 +92,7 @@ class DrawListObserver {
   virtual void passBegan(GLuint fbo, int widthPixels, int heightPixels) = 0;
   virtual void passEnded() = 0;
   virtual void cleared(Color4F color) = 0;
+  // Sprites appear with their whole rectangles, before their transparent borders are cut.
   virtual void quadsSubmitted(Texture2D* texture, ProgramState* state, BlendFunc blend,
                               const Quad* quads, std::size_t count) = 0;
 };
@@ -134,6 +135,13 @@ class Renderer {
   // until the quads are drawn.
   void addQuads(float globalZ, Texture2D* texture, ProgramState* state, BlendFunc blend,
                 const Quad* quads, std::size_t count, RefCounted* keepAlive = nullptr);
+  // The same, for quads cut down from what the scene asked for (a sprite's transparent
+  // borders left out): a draw-list observer sees `asked` instead, as a renderer without that
+  // cut would draw it.
+  void addQuads(float globalZ, Texture2D* texture, ProgramState* state, BlendFunc blend,
+                const Quad* quads, const Quad* asked, std::size_t count,
+                RefCounted* keepAlive = nullptr);
+  bool hasDrawListObserver() const { return observer_ != nullptr; }
   // Runs `command` at its place in the sorted order, after the quads before it are drawn.
   void addCustomCommand(float globalZ, CustomCommand command);
   // False when `worldBounds` lies wholly outside the current pass's design rectangle (such

@@ -281,8 +281,19 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
   if (!renderer.isVisible({x0, y0, x1 - x0, y1 - y0}))
     return;
   // A program state may call back into this sprite when it is drawn.
-  renderer.addQuads(globalZOrder(), texture_.get(), programState_.get(), blend_, &q, 1,
-                    programState_ ? this : nullptr);
+  RefCounted* keepAlive = programState_ ? this : nullptr;
+  if (renderer.hasDrawListObserver()) {
+    Quad whole = quad_;
+    for (Vertex* v : {&whole.bl, &whole.br, &whole.tl, &whole.tr}) {
+      const Vec2 p = nodeToWorld.apply({v->x, v->y});
+      v->x = p.x;
+      v->y = p.y;
+    }
+    renderer.addQuads(globalZOrder(), texture_.get(), programState_.get(), blend_, &q, &whole, 1,
+                      keepAlive);
+    return;
+  }
+  renderer.addQuads(globalZOrder(), texture_.get(), programState_.get(), blend_, &q, 1, keepAlive);
 }
 
 }  // namespace eng
