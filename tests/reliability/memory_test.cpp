@@ -1,7 +1,7 @@
 // The demo played many times in one process: what stays resident after the last round is what
 // stayed after the first, give or take a little.
 
-#include <regex>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -20,11 +20,12 @@ TEST(MemoryTest, TwentyDemoRoundsKeepTheirResidentMemory) {
       {"--repeat", std::to_string(kRounds), "--window-size", reliability::kTinyView}, sandbox, 600);
   ASSERT_EQ(result.exitCode, 0) << result.err.substr(0, 4000);
   std::vector<long long> resident;
-  static const std::regex pattern(R"(^repeat: round (\d+) of (\d+): resident (\d+) KiB$)");
   for (const std::string& line : reliability::lines(result.out)) {
-    std::smatch m;
-    if (std::regex_match(line, m, pattern))
-      resident.push_back(std::stoll(m[3]));
+    int round = 0, rounds = 0;
+    long long kib = 0;
+    if (std::sscanf(line.c_str(), "repeat: round %d of %d: resident %lld KiB", &round, &rounds,
+                    &kib) == 3)
+      resident.push_back(kib);
   }
   ASSERT_EQ(resident.size(), static_cast<std::size_t>(kRounds)) << result.out;
   const double growth = static_cast<double>(resident.back() - resident.front()) /

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
-#include <regex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -49,9 +48,11 @@ std::string summaryLine(const std::string& out) {
 }
 
 int scenesVisited(const std::string& summary) {
-  std::smatch m;
-  static const std::regex pattern(R"((\d+) scenes visited)");
-  return std::regex_search(summary, m, pattern) ? std::stoi(m[1]) : 0;
+  const std::size_t at = summary.find(" scenes visited");
+  const std::size_t start = summary.rfind(' ', at == std::string::npos ? 0 : at - 1);
+  return at == std::string::npos || start == std::string::npos
+             ? 0
+             : std::atoi(summary.substr(start + 1, at - start - 1).c_str());
 }
 
 RunResult runMonkey(const Sandbox& sandbox, std::uint32_t seed, int events, bool allLevelsOpen,
@@ -119,6 +120,9 @@ TEST(MonkeyTest, TheMonkeyStaysHeadlessWithADisplayNamed) {
   host_test::RunOptions options;
   options.env["DISPLAY"] = ":4242";
   options.env["LP_NUM_THREADS"] = "0";
+  // With a display named, SDL's D-Bus connection keeps a buffer to the end (not ours to free).
+  if (reliability::kSanitized)
+    options.env["ASAN_OPTIONS"] = "detect_leaks=0";
   const RunResult result = host_test::runGlimmora(
       {"--monkey", "200", "--seed", "5", "--window-size", reliability::kTinyView}, sandbox,
       options);
@@ -201,8 +205,12 @@ TEST(MonkeyTest, ACrashPrintsTheSeedAndTheLastEventsAsAReplayableScript) {
   int status = 0;
   ::waitpid(child.pid, &status, 0);
   const std::string err = readFile(child.errPath);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << "status " << status << "\n"
-                                                                  << err;
+  // A sanitizer's own handler takes over after the record and ends the process with its
+  // report; otherwise the signal ends it.
+  const bool endedBySignal = WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV;
+  const bool endedBySanitizer =
+      reliability::kSanitized && WIFEXITED(status) && WEXITSTATUS(status) != 0;
+  ASSERT_TRUE(endedBySignal || endedBySanitizer) << "status " << status << "\n" << err;
   EXPECT_NE(err.find("glimmora monkey: signal 11"), std::string::npos) << err;
   EXPECT_NE(err.find("(seed " + std::to_string(kSeed) + ")"), std::string::npos) << err;
   const std::string last = printedScript(err);

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <set>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -79,8 +79,21 @@ std::string codeOnly(const std::string& source) {
 // system( or popen( as a call of that name (std::system, ::popen included), not as the end of
 // a longer name or a member.
 bool callsShell(const std::string& code) {
-  static const std::regex call(R"((^|[^A-Za-z0-9_.>])(system|popen)\s*\()");
-  return std::regex_search(code, call);
+  const auto partOfName = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '>';
+  };
+  for (const std::string name : {"system", "popen"}) {
+    for (std::size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + 1)) {
+      if (at > 0 && partOfName(code[at - 1]))
+        continue;
+      std::size_t next = at + name.size();
+      while (next < code.size() && std::isspace(static_cast<unsigned char>(code[next])))
+        ++next;
+      if (next < code.size() && code[next] == '(')
+        return true;
+    }
+  }
+  return false;
 }
 
 TEST(SecurityTest, TheScannerFindsShellCallsAndNothingElse) {
@@ -200,18 +213,26 @@ bool inside(const std::string& path, const std::string& directory) {
 
 TEST(SecurityTest, WhatIsSharedComesFromTheWritableDirectory) {
   // "sharePhoto: shared <file> as <copy>" or "sharePhoto: <file> could not be shared: ...".
-  static const std::regex shared(R"(sharePhoto: shared (.+) as (.+)$)");
-  static const std::regex refused(R"(sharePhoto: (.+) could not be shared: )");
+  constexpr std::string_view kShared = "sharePhoto: shared ", kAs = " as ";
+  constexpr std::string_view kRefusedTag = "sharePhoto: ", kRefused = " could not be shared: ";
   int shares = 0;
   for (const Play& play : fullRuns()) {
     for (const std::string& line : reliability::lines(play.result.err)) {
-      std::smatch m;
       std::string file;
-      if (std::regex_search(line, m, shared)) {
-        file = m[1];
-        EXPECT_TRUE(inside(m[2], play.sandbox->outDir())) << play.what << ": " << line;
-      } else if (std::regex_search(line, m, refused)) {
-        file = m[1];
+      if (const std::size_t at = line.find(kShared); at != std::string::npos) {
+        const std::size_t as = line.rfind(kAs);
+        if (as == std::string::npos || as < at) {
+          ADD_FAILURE() << play.what << ": " << line;
+          continue;
+        }
+        file = line.substr(at + kShared.size(), as - at - kShared.size());
+        EXPECT_TRUE(inside(line.substr(as + kAs.size()), play.sandbox->outDir()))
+            << play.what << ": " << line;
+      } else if (const std::size_t r = line.find(kRefused); r != std::string::npos) {
+        const std::size_t tag = line.find(kRefusedTag);
+        if (tag == std::string::npos || tag > r)
+          continue;
+        file = line.substr(tag + kRefusedTag.size(), r - tag - kRefusedTag.size());
       } else {
         continue;
       }
