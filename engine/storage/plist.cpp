@@ -1,6 +1,7 @@
 #include "engine/storage/plist.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <pugixml.hpp>
 
@@ -404,7 +405,8 @@ bool operator==(const PlistValue& a, const PlistValue& b) {
     case T::Integer:
       return a.integer_ == b.integer_;
     case T::Real:
-      return a.real_ == b.real_;
+      // Values, not arithmetic: a NaN read back from a file is the same value as before.
+      return a.real_ == b.real_ || (std::isnan(a.real_) && std::isnan(b.real_));
     case T::Bool:
       return a.bool_ == b.bool_;
     case T::Array:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdint>
 #include <limits>
 #include <ostream>
@@ -115,6 +117,19 @@ TEST(Plist, NestedValuesRoundTripThroughAFileInKeyOrder) {
       << text.substr(0, 120);
   EXPECT_NE(text.find("<plist version=\"1.0\">"), std::string::npos);
   EXPECT_NE(text.find("<real>0.1</real>"), std::string::npos);
+}
+
+// A NaN real (found by fuzzing) reads back as the same value it was written from.
+TEST(Plist, ANotANumberRealRoundTripsAsTheSameValue) {
+  PlistValue dict = PlistValue::makeDict();
+  dict.set("size", PlistValue(std::nan("")));
+  std::string error;
+  const auto text = writePlistString(dict, &error);
+  ASSERT_TRUE(text) << error;
+  const auto back = readPlistString(*text, &error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(*back, dict);
+  EXPECT_FALSE(*back == PlistValue::makeDict());
 }
 
 TEST(Plist, ReadsHandWrittenFiles) {
