@@ -288,7 +288,7 @@ def callgrind_parts_of(cmd, work, tag):
                           "--separate-threads=yes", "--callgrind-out-file=" + prefix + ".%p"] + cmd,
                    env=env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
     files = glob.glob(prefix + ".*")
-    pids = sorted({os.path.basename(p).split(".")[1] for p in files})
+    pids = sorted({os.path.basename(p).split(".")[1].split("-")[0] for p in files})
     return callgrind_parts(prefix + "." + pids[-1]) if pids else {}
 
 
