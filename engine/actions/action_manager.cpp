@@ -87,15 +87,16 @@ void ActionManager::resumeTarget(Node* target) {
 }
 
 void ActionManager::update(float deltaSeconds) {
-  // Targets may be destroyed by actions of other targets: look each one up before use.
-  const std::vector<Node*> targets = order_;
-  for (Node* target : targets) {
+  // Targets may be destroyed by actions of other targets: look each one up before use. The
+  // snapshots reuse their storage, so a steady frame allocates nothing.
+  targetsScratch_.assign(order_.begin(), order_.end());
+  for (Node* target : targetsScratch_) {
     auto it = entries_.find(target);
     if (it == entries_.end() || it->second.paused || it->second.actions.empty())
       continue;
     Ref<Node> keepTarget(target);
-    const std::vector<Ref<Action>> actions = it->second.actions;
-    for (const Ref<Action>& action : actions) {
+    actionsScratch_.assign(it->second.actions.begin(), it->second.actions.end());
+    for (const Ref<Action>& action : actionsScratch_) {
       if (action->target() != target)
         continue;  // stopped by an earlier action
       action->step(deltaSeconds);
@@ -103,6 +104,7 @@ void ActionManager::update(float deltaSeconds) {
         removeAction(action);
     }
   }
+  actionsScratch_.clear();
   // Forget targets without actions.
   std::erase_if(order_, [this](Node* target) {
     auto it = entries_.find(target);

@@ -33,6 +33,9 @@ class ActionManager {
   // Insertion order of targets, so actions step in a stable order.
   std::vector<Node*> order_;
   std::unordered_map<const Node*, Entry> entries_;
+  // Snapshots taken by update(), kept to reuse their storage.
+  std::vector<Node*> targetsScratch_;
+  std::vector<Ref<Action>> actionsScratch_;
 };
 
 }  // namespace eng
