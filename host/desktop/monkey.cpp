@@ -120,6 +120,7 @@ constexpr std::size_t kAltStackBytes = 64 * 1024;
 const char* const kPlainCallbacks[] = {
     "host volume-off",    "host volume-on",      "host share-done",     "host review-popup",
     "host failed-banner", "host banner-removed", "host reward-success", "host reward-failed",
+    "host context-lost",  // what a paused Android app goes through
 };
 // Callbacks that can arrive while the app is in the background.
 const char* const kAwayCallbacks[] = {"host volume-off", "host volume-on", "host share-done",
