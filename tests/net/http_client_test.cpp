@@ -318,7 +318,8 @@ TEST_F(HttpClientTest, RefusedRequestsFailThroughTheQueueAndNeverLeave) {
 }
 
 TEST_F(HttpClientTest, DestroyingTheClientCancelsAndDropsPendingHandlers) {
-  ASSERT_TRUE(answerWith({{"delay", kWaitLimitSeconds}}));
+  // The slow answer outlasts every wait below, even on a loaded machine (sanitizer builds).
+  ASSERT_TRUE(answerWith({{"delay", 3 * kWaitLimitSeconds}}));
   Outcome inFlight;
   Outcome refused;
   auto client = std::make_unique<HttpClient>(queue_, localSettings());
@@ -334,7 +335,8 @@ TEST_F(HttpClientTest, DestroyingTheClientCancelsAndDropsPendingHandlers) {
   client->send(adsRequest(server_->adsUrl()), recordInto(queued));
   ASSERT_TRUE(drainUntil(queue_, [&] { return server_->requests().size() == 2; }));
   const auto waitStart = std::chrono::steady_clock::now();
-  while (queue_.empty() && std::chrono::steady_clock::now() - waitStart < std::chrono::seconds(2)) {
+  while (queue_.empty() && std::chrono::steady_clock::now() - waitStart <
+                               std::chrono::duration<double>(kWaitLimitSeconds)) {
     std::this_thread::sleep_for(kIdleStep);
   }
   ASSERT_FALSE(queue_.empty());
