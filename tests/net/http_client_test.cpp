@@ -318,22 +318,25 @@ TEST_F(HttpClientTest, RefusedRequestsFailThroughTheQueueAndNeverLeave) {
 }
 
 TEST_F(HttpClientTest, DestroyingTheClientCancelsAndDropsPendingHandlers) {
-  // The slow answer outlasts every wait below, even on a loaded machine (sanitizer builds).
+  // The slow answer, and the client's own time limit, outlast every wait below even on a
+  // loaded machine (sanitizer builds), so that request is still in flight at the end.
   ASSERT_TRUE(answerWith({{"delay", 3 * kWaitLimitSeconds}}));
+  HttpSettings patient = localSettings();
+  patient.totalTimeoutSeconds = 3 * kWaitLimitSeconds;
   Outcome inFlight;
   Outcome refused;
-  auto client = std::make_unique<HttpClient>(queue_, localSettings());
+  auto client = std::make_unique<HttpClient>(queue_, patient);
   client->send(adsRequest(server_->adsUrl()), recordInto(inFlight));
   client->send(adsRequest("ftp://127.0.0.1/"), recordInto(refused));  // posted at once
   ASSERT_TRUE(drainUntil(queue_, [&] { return !server_->requests().empty(); }));
   queue_.drain();
   ASSERT_EQ(refused.calls, 1) << "a handler posted before the client goes still runs";
 
-  // An answer that is already queued when the client goes must be dropped too.
+  // An answer that is already queued when the client goes must be dropped too: wait, without
+  // draining, until it is there.
   ASSERT_TRUE(answerWith({}));
   Outcome queued;
   client->send(adsRequest(server_->adsUrl()), recordInto(queued));
-  ASSERT_TRUE(drainUntil(queue_, [&] { return server_->requests().size() == 2; }));
   const auto waitStart = std::chrono::steady_clock::now();
   while (queue_.empty() && std::chrono::steady_clock::now() - waitStart <
                                std::chrono::duration<double>(kWaitLimitSeconds)) {
