@@ -30,16 +30,16 @@ int composeScene(int argc, char** argv) {
   cairo_paint(cr);
   const std::string dir = argv[2];
   for (int i = 4; i < argc; ++i) {
-    std::string spec = argv[i];
+    std::string placement = argv[i];
     double x = 0;
     double y = 0;
     double scale = 1;
-    const size_t a = spec.find(':');
+    const size_t a = placement.find(':');
     if (a == std::string::npos) {
       continue;
     }
-    const std::string name = spec.substr(0, a);
-    std::sscanf(spec.c_str() + a + 1, "%lf:%lf:%lf", &x, &y, &scale);
+    const std::string name = placement.substr(0, a);
+    std::sscanf(placement.c_str() + a + 1, "%lf:%lf:%lf", &x, &y, &scale);
     cairo_surface_t* img = cairo_image_surface_create_from_png((dir + "/" + name).c_str());
     if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) {
       const double w = cairo_image_surface_get_width(img);

@@ -123,8 +123,8 @@ def machine():
     return f"{cpu}, {os.cpu_count()} cores, {platform.system()} {platform.release()}, Mesa {mesa} (llvmpipe)"
 
 
-def fmt(v, spec="{:.2f}"):
-    return "-" if v is None else spec.format(v)
+def fmt(v, pattern="{:.2f}"):
+    return "-" if v is None else pattern.format(v)
 
 
 def main():

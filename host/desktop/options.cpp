@@ -137,18 +137,18 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     // Both "--name value" and "--name=value".
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* option = nullptr;
     for (const OptionSpec& s : optionTable()) {
       if (s.name == name)
-        spec = &s;
+        option = &s;
     }
-    if (!spec) {
+    if (!option) {
       result.error =
           arg.rfind("--", 0) == 0 ? "unknown option " + arg : "unexpected argument " + arg;
       return result;
     }
     std::string value;
-    if (spec->valueName.empty()) {
+    if (option->valueName.empty()) {
       if (equals != std::string::npos) {
         result.error = name + " takes no value";
         return result;
@@ -158,10 +158,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      result.error = name + " needs " + std::string(spec->valueName);
+      result.error = name + " needs " + std::string(option->valueName);
       return result;
     }
-    result.error = spec->apply(result.options, value);
+    result.error = option->apply(result.options, value);
     if (!result.error.empty())
       return result;
   }

@@ -21,9 +21,9 @@ ArgSpec text(std::string name) {
 ArgSpec numberList(std::string name) {
   return {std::move(name), ArgType::NumberList, false, std::nullopt, std::nullopt};
 }
-ArgSpec optionalArg(ArgSpec spec) {
-  spec.optional = true;
-  return spec;
+ArgSpec optionalArg(ArgSpec argSpec) {
+  argSpec.optional = true;
+  return argSpec;
 }
 
 namespace {
@@ -39,21 +39,21 @@ std::string formatNumber(double value) {
 }
 
 // The range check of one Number or Integer argument; empty when it is inside.
-std::string rangeError(const ScriptCommand& command, const ArgSpec& spec, double value,
+std::string rangeError(const ScriptCommand& command, const ArgSpec& argSpec, double value,
                        std::string_view word) {
-  const bool low = spec.min && value < *spec.min;
-  const bool high = spec.max && value > *spec.max;
+  const bool low = argSpec.min && value < *argSpec.min;
+  const bool high = argSpec.max && value > *argSpec.max;
   if (!low && !high)
     return {};
   std::string range;
-  if (spec.min && spec.max) {
-    range = "from " + formatNumber(*spec.min) + " to " + formatNumber(*spec.max);
-  } else if (spec.min) {
-    range = "at least " + formatNumber(*spec.min);
+  if (argSpec.min && argSpec.max) {
+    range = "from " + formatNumber(*argSpec.min) + " to " + formatNumber(*argSpec.max);
+  } else if (argSpec.min) {
+    range = "at least " + formatNumber(*argSpec.min);
   } else {
-    range = "at most " + formatNumber(*spec.max);
+    range = "at most " + formatNumber(*argSpec.max);
   }
-  return command.name + ": " + spec.name + " must be " + range + ", got " + std::string(word);
+  return command.name + ": " + argSpec.name + " must be " + range + ", got " + std::string(word);
 }
 
 // The line without its comment: '#' at the start of a word begins one.
@@ -72,21 +72,21 @@ std::string readArgs(const ScriptCommand& command, const std::vector<std::string
   const auto tooFew = [&] {
     return command.name + " needs " + usageOf(command).substr(command.name.size() + 1);
   };
-  for (const ArgSpec& spec : command.args) {
+  for (const ArgSpec& argSpec : command.args) {
     if (next >= words.size()) {
-      if (spec.optional)
+      if (argSpec.optional)
         break;
       return tooFew();
     }
     ArgValue value;
     const std::string_view word = words[next];
-    switch (spec.type) {
+    switch (argSpec.type) {
       case ArgType::Number: {
         const auto n = parseNumber(word);
         if (!n)
-          return command.name + ": " + spec.name + " must be a number, got \"" + std::string(word) +
-                 "\"";
-        if (auto e = rangeError(command, spec, *n, word); !e.empty())
+          return command.name + ": " + argSpec.name + " must be a number, got \"" +
+                 std::string(word) + "\"";
+        if (auto e = rangeError(command, argSpec, *n, word); !e.empty())
           return e;
         value.number = *n;
         ++next;
@@ -95,9 +95,9 @@ std::string readArgs(const ScriptCommand& command, const std::vector<std::string
       case ArgType::Integer: {
         const auto n = parseInteger(word);
         if (!n)
-          return command.name + ": " + spec.name + " must be a whole number, got \"" +
+          return command.name + ": " + argSpec.name + " must be a whole number, got \"" +
                  std::string(word) + "\"";
-        if (auto e = rangeError(command, spec, static_cast<double>(*n), word); !e.empty())
+        if (auto e = rangeError(command, argSpec, static_cast<double>(*n), word); !e.empty())
           return e;
         value.integer = *n;
         value.number = static_cast<double>(*n);
@@ -119,7 +119,7 @@ std::string readArgs(const ScriptCommand& command, const std::vector<std::string
         for (; next < words.size(); ++next) {
           const auto n = parseNumber(words[next]);
           if (!n)
-            return command.name + ": " + spec.name + " must be numbers, got \"" +
+            return command.name + ": " + argSpec.name + " must be numbers, got \"" +
                    std::string(words[next]) + "\"";
           value.numbers.push_back(*n);
         }
@@ -167,11 +167,11 @@ const ScriptCommand* ScriptCommandTable::find(const std::vector<std::string_view
 
 std::string usageOf(const ScriptCommand& command) {
   std::string usage = command.name;
-  for (const ArgSpec& spec : command.args) {
-    std::string name = spec.name;
-    if (spec.type == ArgType::NumberList)
+  for (const ArgSpec& argSpec : command.args) {
+    std::string name = argSpec.name;
+    if (argSpec.type == ArgType::NumberList)
       name += " ...";
-    usage += spec.optional ? " [" + name + "]" : " " + name;
+    usage += argSpec.optional ? " [" + name + "]" : " " + name;
   }
   return usage;
 }

@@ -38,7 +38,7 @@ ArgSpec integer(std::string name, std::optional<double> min, std::optional<doubl
 ArgSpec word(std::string name);
 ArgSpec text(std::string name);
 ArgSpec numberList(std::string name);
-ArgSpec optionalArg(ArgSpec spec);
+ArgSpec optionalArg(ArgSpec argSpec);
 
 // One parsed argument.
 struct ArgValue {
