@@ -26,29 +26,6 @@ StripLayout checked(StripLayout layout) {
 
 }  // namespace
 
-std::string numbered(const char* pattern, int a) {
-  char name[96];
-  std::snprintf(name, sizeof name, pattern, a);
-  return name;
-}
-
-std::string numbered(const char* pattern, int a, int b) {
-  char name[96];
-  std::snprintf(name, sizeof name, pattern, a, b);
-  return name;
-}
-
-std::string numbered(const char* pattern, int a, int b, int c) {
-  char name[96];
-  std::snprintf(name, sizeof name, pattern, a, b, c);
-  return name;
-}
-
-eng::Ref<eng::Sprite> spriteOrEmpty(const std::string& file) {
-  eng::Ref<eng::Sprite> s = eng::Sprite::create(file);
-  return s ? s : eng::Sprite::create();
-}
-
 ThumbnailStrip::ThumbnailStrip(const StripLayout& layout) : layout_(checked(layout)) {}
 
 int ThumbnailStrip::itemCount(int c) const {

@@ -14,6 +14,7 @@
 
 #include "engine/render/sprite.h"
 #include "game/activities/photo/scene_photo.h"
+#include "game/app/scene_assets.h"
 #include "game/app/scene_skeleton.h"
 
 namespace decoration {
@@ -116,13 +117,10 @@ class ThumbnailStrip {
   std::array<bool, kMaxCategories> done_{};
 };
 
-// "%d" patterns filled in (one or several numbers).
-std::string numbered(const char* pattern, int a);
-std::string numbered(const char* pattern, int a, int b);
-std::string numbered(const char* pattern, int a, int b, int c);
-
-// A sprite from a file, or an empty one that draws nothing when the file is missing (so the
-// scene's rules still hold and the log names the file).
-eng::Ref<eng::Sprite> spriteOrEmpty(const std::string& file);
+using scene_assets::numbered;
+// A sprite from a file, or an empty one that draws nothing when the file is missing.
+inline eng::Ref<eng::Sprite> spriteOrEmpty(const std::string& file) {
+  return scene_assets::sprite(file);
+}
 
 }  // namespace decoration

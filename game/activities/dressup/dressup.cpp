@@ -8,37 +8,17 @@
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "game/activities/photo/scene_photo.h"
+#include "game/app/scene_assets.h"
 
 using namespace dressup;
 
 namespace {
 
+using scene_assets::emitter;
+using scene_assets::numbered;
+using scene_assets::sprite;
+
 constexpr const char* kLogTag = "Dressup";
-
-std::string numbered(const char* pattern, int n) {
-  char name[64];
-  std::snprintf(name, sizeof name, pattern, n);
-  return name;
-}
-
-std::string numbered(const char* pattern, int a, int b) {
-  char name[64];
-  std::snprintf(name, sizeof name, pattern, a, b);
-  return name;
-}
-
-// Particle files are read by path; the name alone when the file is missing, so the engine's
-// log names what was asked for.
-eng::Ref<eng::ParticleSystem> emitter(const char* file) {
-  const std::string path = eng::engine().files().fullPathForResource(file);
-  return eng::ParticleSystem::create(path.empty() ? std::string(file) : path);
-}
-
-// A missing image leaves a sprite that draws nothing, so the scene's rules still hold.
-eng::Ref<eng::Sprite> sprite(const std::string& file) {
-  eng::Ref<eng::Sprite> s = eng::Sprite::create(file);
-  return s ? s : eng::Sprite::create();
-}
 
 }  // namespace
 

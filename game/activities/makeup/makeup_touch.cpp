@@ -8,19 +8,16 @@
 #include "engine/actions/actions.h"
 #include "engine/app/engine.h"
 #include "game/activities/makeup/makeup.h"
+#include "game/app/scene_assets.h"
 #include "game/app/settings_keys.h"
 
 using namespace makeup;
 
 namespace {
 
-constexpr int kNextLevel = 3;
+using scene_assets::numbered;
 
-std::string numbered(const char* pattern, int n) {
-  char name[64];
-  std::snprintf(name, sizeof name, pattern, n);
-  return name;
-}
+constexpr int kNextLevel = 3;
 
 eng::Ref<eng::FiniteTimeAction> pulse(float scale, float halfSeconds) {
   return eng::Sequence::create({
