@@ -68,24 +68,19 @@ const std::vector<Group>& groups() {
                      kEmptyBoxLayers,
                      kThumbnailStrip,
                      kActivityShared})},
-      // A box shows the layers of one shape at a time: a page per shape, each with its own
-      // copies of the card and the sticker that sit on every shape. The ribbon, drawn above
-      // the other layers, is what goes to a second page.
-      {"giftshape1",
-       join({{"BD_Main_2_1_*.png", "BD_Main_3_1_*.png"}, kPlacedBoxLayers}),
-       {"BD_Main_5_1_*.png"}},
-      {"giftshape2",
-       join({{"BD_Main_2_2_*.png", "BD_Main_3_2_*.png"}, kPlacedBoxLayers}),
-       {"BD_Main_5_2_*.png"}},
-      {"giftshape3",
-       join({{"BD_Main_2_3_*.png", "BD_Main_3_3_*.png"}, kPlacedBoxLayers}),
-       {"BD_Main_5_3_*.png"}},
-      {"giftshape4",
-       join({{"BD_Main_2_4_*.png", "BD_Main_3_4_*.png"}, kPlacedBoxLayers}),
-       {"BD_Main_5_4_*.png"}},
-      {"giftshape5",
-       join({{"BD_Main_2_5_*.png", "BD_Main_3_5_*.png"}, kPlacedBoxLayers}),
-       {"BD_Main_5_5_*.png"}},
+      // A box shows the layers of one shape at a time. Per shape, the wrapping (always drawn)
+      // has a page, and the layers on it (texture, ribbon, with their own copies of the card
+      // and the sticker, which sit on every shape) another: a full box is two batches.
+      {"giftwrap1", {"BD_Main_2_1_*.png"}},
+      {"giftlayers1", join({{"BD_Main_3_1_*.png", "BD_Main_5_1_*.png"}, kPlacedBoxLayers})},
+      {"giftwrap2", {"BD_Main_2_2_*.png"}},
+      {"giftlayers2", join({{"BD_Main_3_2_*.png", "BD_Main_5_2_*.png"}, kPlacedBoxLayers})},
+      {"giftwrap3", {"BD_Main_2_3_*.png"}},
+      {"giftlayers3", join({{"BD_Main_3_3_*.png", "BD_Main_5_3_*.png"}, kPlacedBoxLayers})},
+      {"giftwrap4", {"BD_Main_2_4_*.png"}},
+      {"giftlayers4", join({{"BD_Main_3_4_*.png", "BD_Main_5_4_*.png"}, kPlacedBoxLayers})},
+      {"giftwrap5", {"BD_Main_2_5_*.png"}},
+      {"giftlayers5", join({{"BD_Main_3_5_*.png", "BD_Main_5_5_*.png"}, kPlacedBoxLayers})},
       // Drawn by the tree and the gallery, always unblended (a batch of its own): one copy.
       {"treebg", {"TD_BG.png"}},
       {"tree", join({{"TD_Tree_main.png", "TD_Thum_*.png", "TD_Main_btn_*.png", "setting_Next.png"},
