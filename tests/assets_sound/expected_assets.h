@@ -41,6 +41,11 @@ inline std::set<std::string> expectedDataFiles() {
   return {"LevelInfo.plist"};
 }
 
+// Written by the atlas packer beside the images it packs.
+inline std::set<std::string> expectedAtlasIndexFiles() {
+  return {"atlases.plist"};
+}
+
 inline std::string resourcesDir() {
   return GLIMMORA_TEST_RESOURCES_DIR;
 }

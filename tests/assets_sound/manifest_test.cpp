@@ -78,6 +78,9 @@ TEST(AssetManifest, PropertyListsAreExactlyTheNamedOnes) {
   for (const std::string& name : assets_test::expectedDataFiles()) {
     expected.insert(name);
   }
+  for (const std::string& name : assets_test::expectedAtlasIndexFiles()) {
+    expected.insert(name);
+  }
   expectSameNames("plist files in the resource folder", expected, filesWithExtension(".plist"));
   expectSameNames("data manifest", assets_test::expectedDataFiles(),
                   readManifest(GLIMMORA_TEST_DATA_MANIFEST));

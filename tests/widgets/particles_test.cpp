@@ -379,7 +379,10 @@ TEST_F(ParticlesTest, TheGamesParticleFilesLoadEmitAndDraw) {
   std::vector<std::filesystem::path> files;
   if (std::filesystem::is_directory(resources)) {
     for (const auto& entry : std::filesystem::directory_iterator(resources)) {
-      if (entry.path().extension() == ".plist" && entry.path().filename() != "LevelInfo.plist") {
+      // The level table and the atlas index are the only other property lists there.
+      const std::string name = entry.path().filename().string();
+      if (entry.path().extension() == ".plist" && name != "LevelInfo.plist" &&
+          name != "atlases.plist") {
         files.push_back(entry.path());
       }
     }
