@@ -37,8 +37,9 @@ constexpr int kIndexFormat = 1;
 
 struct Source {
   std::string name;
-  atlas::Image image;
-  atlas::Box rect;  // trimmed rect in the image
+  int sourceW = 0, sourceH = 0;  // the whole image
+  atlas::Box rect;               // trimmed rect in the image
+  atlas::Image texels;           // the rect's texels only: the rest is transparent
   bool opaque = false;
 };
 
@@ -76,12 +77,20 @@ atlas::Box trimmedRect(const atlas::Image& image) {
   return {left, top, right - left + 1, bottom - top + 1};
 }
 
-bool allOpaque(const atlas::Image& image, const atlas::Box& r) {
-  for (int y = r.y; y < r.y + r.h; ++y) {
-    for (int x = r.x; x < r.x + r.w; ++x) {
-      if (image.at(x, y)[3] != 255)
-        return false;
-    }
+atlas::Image crop(const atlas::Image& image, const atlas::Box& r) {
+  atlas::Image out;
+  out.width = r.w;
+  out.height = r.h;
+  out.rgba.resize(static_cast<std::size_t>(r.w) * r.h * 4);
+  for (int y = 0; y < r.h; ++y)
+    std::copy_n(image.at(r.x, r.y + y), static_cast<std::size_t>(r.w) * 4, out.at(0, y));
+  return out;
+}
+
+bool allOpaque(const atlas::Image& image) {
+  for (std::size_t i = 3; i < image.rgba.size(); i += 4) {
+    if (image.rgba[i] != 255)
+      return false;
   }
   return true;
 }
@@ -183,12 +192,12 @@ atlas::Image renderPage(const Page& page) {
   out.height = page.height;
   out.rgba.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
   for (const Placement& p : page.placements) {
-    const atlas::Image& src = p.source->image;
+    const atlas::Image& src = p.source->texels;
     const atlas::Box& r = p.source->rect;
     for (int y = -kGutter; y < r.h + kGutter; ++y) {
-      const int sy = r.y + std::clamp(y, 0, r.h - 1);
+      const int sy = std::clamp(y, 0, r.h - 1);
       for (int x = -kGutter; x < r.w + kGutter; ++x) {
-        const int sx = r.x + std::clamp(x, 0, r.w - 1);
+        const int sx = std::clamp(x, 0, r.w - 1);
         std::copy_n(src.at(sx, sy), 4, out.at(p.x + x, p.y + y));
       }
     }
@@ -233,8 +242,8 @@ std::string indexText(const std::vector<Page>& pages) {
       integerEntry(out, "\t\t\t\t", "h", s.rect.h);
       integerEntry(out, "\t\t\t\t", "offsetX", s.rect.x);
       integerEntry(out, "\t\t\t\t", "offsetY", s.rect.y);
-      integerEntry(out, "\t\t\t\t", "sourceW", s.image.width);
-      integerEntry(out, "\t\t\t\t", "sourceH", s.image.height);
+      integerEntry(out, "\t\t\t\t", "sourceW", s.sourceW);
+      integerEntry(out, "\t\t\t\t", "sourceH", s.sourceH);
       out << "\t\t\t\t<key>opaque</key>" << (s.opaque ? "<true/>" : "<false/>") << "\n";
       out << "\t\t\t</dict>\n";
     }
@@ -298,10 +307,14 @@ int main(int argc, char** argv) {
   }
   parallelFor(sources.size(), [&](std::size_t i) {
     Source& s = sources[i];
-    if (!atlas::readPng((resources / s.name).string(), &s.image, &errors[i]))
+    atlas::Image image;
+    if (!atlas::readPng((resources / s.name).string(), &image, &errors[i]))
       return;
-    s.rect = trimmedRect(s.image);
-    s.opaque = allOpaque(s.image, s.rect);
+    s.sourceW = image.width;
+    s.sourceH = image.height;
+    s.rect = trimmedRect(image);
+    s.texels = crop(image, s.rect);
+    s.opaque = allOpaque(s.texels);
   });
   bool failed = false;
   for (std::size_t i = 0; i < sources.size(); ++i) {
