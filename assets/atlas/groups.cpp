@@ -33,37 +33,25 @@ const Patterns kActivityShared = join({kSettingsPanel, kBanner, kParticles});
 
 const std::vector<Group>& groups() {
   static const std::vector<Group> kGroups = {
-      // First: the gallery has no image of its own to load its page by, so its copies of the
-      // shared images must be the ones found when no page is loaded yet.
+      // Among copies the engine takes the first on a page already loaded, and the texture
+      // cache keeps the pages of the scenes played before. So the groups go in the reverse of
+      // the order the game opens its scenes: a scene's own page, loaded by its own images,
+      // comes before the pages earlier scenes left loaded.
+      // The gallery has no image of its own to load its page by: its copies of the shared
+      // images are the ones found when no page is loaded yet.
       {"gallery", join({kHomeButton, kBanner, kParticles})},
-      {"splash", {"SP_*.png"}},
-      {"mainmenu", join({{"mainscreen_*.png", "MS_char_*.png"}, kBanner, kParticles})},
-      {"ratepopup", {"RP_*.png", "Rate_Close_Button.png"}},
-      {"levelmap", join({{"Level_*.png"}, kHomeButton, kBanner, kParticles})},
       // What the spa draws around its settings button (hair, brows, eye patches) with the
       // panel's first copies: scenes that build the panel before their own images load this
       // small page for it rather than a large one.
       {"spaface", join({{"spa_hair_*.png", "brow_*.png", "Char_eye_*.png"}, kSettingsPanel})},
-      {"spa", join({{"spa_*.png", "Spa_*.png", "brow_*.png", "Char_eye_*.png", "Dirt_*.png",
-                     "Water_Drops.png", "DOT.png", "Setting_replay.png", "Dummy_Round.png",
-                     "use_tool_*.png", "right_hair_*.png", "LevelDone_next.png", "Clock*.png",
-                     "mask_*.png"},
-                    kActivityShared})},
-      {"makeup", join({{"MV_BG.png", "MV_girl_*.png", "MV_tool_panel.png", "MV_thumb_panel.png",
-                        "MV_panel_button_*.png", "MV_thumb_item_*.png", "MV_next_arrow.png",
-                        "MV_use_item_*_0.png"},
-                       kColourPanel,
-                       kNoItemThumb,
-                       kActivityShared})},
-      // The worn layers: one page holds them all, so a full look is one batch.
-      {"makeupitems", {"MV_use_item_*.png"}},
-      {"dressup",
-       join({{"dressup_Bg.png", "Dress_up_char*.png", "Drees_up_Boy_Panel.png",
-              "Dressup_penal_Tool_*.png", "Dressup_panel_*.png", "dressup_use_item_*_0.png"},
-             kColourPanel,
-             kNoItemThumb,
-             kActivityShared})},
-      {"dressupitems", {"dressup_use_item_*.png"}},
+      // Drawn by the tree and the gallery, always unblended (a batch of its own): one copy.
+      {"treebg", {"TD_BG.png"}},
+      {"tree", join({{"TD_Tree_main.png", "TD_Thum_*.png", "TD_Main_btn_*.png", "setting_Next.png"},
+                     kThumbnailStrip,
+                     kActivityShared})},
+      // The ornament layers: those at local z 0 and those drawn above them at z 2.
+      {"treeunder", {"TD_Main_3_*.png", "TD_Main_4_*.png"}},
+      {"treeover", {"TD_Main_1_*.png", "TD_Main_2_*.png", "TD_Main_5_*.png"}},
       {"gift", join({{"BD_BG.png", "BD_Thum_*.png", "BD_Main_Panel_*.png"},
                      kEmptyBoxLayers,
                      kThumbnailStrip,
@@ -81,14 +69,32 @@ const std::vector<Group>& groups() {
       {"giftlayers4", join({{"BD_Main_3_4_*.png", "BD_Main_5_4_*.png"}, kPlacedBoxLayers})},
       {"giftwrap5", {"BD_Main_2_5_*.png"}},
       {"giftlayers5", join({{"BD_Main_3_5_*.png", "BD_Main_5_5_*.png"}, kPlacedBoxLayers})},
-      // Drawn by the tree and the gallery, always unblended (a batch of its own): one copy.
-      {"treebg", {"TD_BG.png"}},
-      {"tree", join({{"TD_Tree_main.png", "TD_Thum_*.png", "TD_Main_btn_*.png", "setting_Next.png"},
-                     kThumbnailStrip,
-                     kActivityShared})},
-      // The ornaments: those drawn under the others (garland, tree skirt) and those above.
-      {"treeunder", {"TD_Main_3_*.png", "TD_Main_4_*.png"}},
-      {"treeover", {"TD_Main_1_*.png", "TD_Main_2_*.png", "TD_Main_5_*.png"}},
+      {"dressup",
+       join({{"dressup_Bg.png", "Dress_up_char*.png", "Drees_up_Boy_Panel.png",
+              "Dressup_penal_Tool_*.png", "Dressup_panel_*.png", "dressup_use_item_*_0.png"},
+             kColourPanel,
+             kNoItemThumb,
+             kActivityShared})},
+      {"dressupitems", {"dressup_use_item_*.png"}},
+      {"makeup", join({{"MV_BG.png", "MV_girl_*.png", "MV_tool_panel.png", "MV_thumb_panel.png",
+                        "MV_panel_button_*.png", "MV_thumb_item_*.png", "MV_next_arrow.png",
+                        "MV_use_item_*_0.png"},
+                       kColourPanel,
+                       kNoItemThumb,
+                       kActivityShared})},
+      // The worn layers: one page holds them all, so a full look is one batch.
+      {"makeupitems", {"MV_use_item_*.png"}},
+      // The spa keeps copies of those too: whichever page its settings button is drawn from,
+      // the images drawn next to it have a copy there.
+      {"spa", join({{"spa_*.png", "Spa_*.png", "brow_*.png", "Char_eye_*.png", "Dirt_*.png",
+                     "Water_Drops.png", "DOT.png", "Setting_replay.png", "Dummy_Round.png",
+                     "use_tool_*.png", "right_hair_*.png", "LevelDone_next.png", "Clock*.png",
+                     "mask_*.png"},
+                    kActivityShared})},
+      {"levelmap", join({{"Level_*.png"}, kHomeButton, kBanner, kParticles})},
+      {"ratepopup", {"RP_*.png", "Rate_Close_Button.png"}},
+      {"mainmenu", join({{"mainscreen_*.png", "MS_char_*.png"}, kBanner, kParticles})},
+      {"splash", {"SP_*.png"}},
   };
   return kGroups;
 }
@@ -131,14 +137,10 @@ std::vector<int> groupsOf(std::string_view file) {
   std::vector<int> found;
   const std::vector<Group>& all = groups();
   for (std::size_t g = 0; g < all.size(); ++g) {
-    if (anyMatch(all[g].patterns, file) || anyMatch(all[g].packLast, file))
+    if (anyMatch(all[g].patterns, file))
       found.push_back(static_cast<int>(g));
   }
   return found;
-}
-
-bool packsLast(const Group& group, std::string_view file) {
-  return anyMatch(group.packLast, file);
 }
 
 }  // namespace atlas

@@ -13,9 +13,6 @@ namespace atlas {
 struct Group {
   const char* name;                        // pages are "atlas_<name>_<n>.png"
   std::vector<std::string_view> patterns;  // file names; '*' any run, '?' one character
-  // Placed after the others, so that when the group needs a second page these are what moves
-  // there (images drawn next to each other, e.g. the top layer of a stack).
-  std::vector<std::string_view> packLast = {};
 };
 
 // In the order the pages are written; an image's first copy is in the first group naming it.
@@ -26,10 +23,7 @@ inline constexpr const char* kOtherGroup = "other";
 
 bool globMatch(std::string_view pattern, std::string_view name);
 
-// Indices into groups() of every group naming `file` (in patterns or packLast).
+// Indices into groups() of every group naming `file`.
 std::vector<int> groupsOf(std::string_view file);
-
-// Whether `file` is among the group's packLast images.
-bool packsLast(const Group& group, std::string_view file);
 
 }  // namespace atlas

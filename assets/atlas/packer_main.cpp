@@ -134,10 +134,7 @@ std::size_t packInto(const std::vector<const Source*>& items, int width, int hei
 bool packGroup(const atlas::Group& group, std::vector<const Source*> items,
                std::vector<Page>* pages, std::string* error) {
   // Tall and large first: max-rects does best when the hard boxes go in early.
-  std::sort(items.begin(), items.end(), [&group](const Source* a, const Source* b) {
-    const bool lastA = atlas::packsLast(group, a->name), lastB = atlas::packsLast(group, b->name);
-    if (lastA != lastB)
-      return lastB;
+  std::sort(items.begin(), items.end(), [](const Source* a, const Source* b) {
     if (a->rect.h != b->rect.h)
       return a->rect.h > b->rect.h;
     if (a->rect.w != b->rect.w)

@@ -9,6 +9,11 @@ last opaque quad that covers the whole pass are not drawn. Hue quads have a prog
 
   atlas_batches.py DUMP_DIR [--index build/resources/atlases.plist] [--without-atlas]
 
+Among copies of an image the engine takes the first on a page already loaded. The load order
+comes from the dump's texture ids; after_earlier_scenes also keeps the pages the scenes before
+(in the game's order) left in the texture cache; shared_first / own_first force the images with
+several copies to load before / after the others.
+
 --without-atlas replays the lists as they are (one texture per file), to check the replay
 against the benchmark's own draw_calls."""
 
@@ -104,8 +109,14 @@ class Mapper:
         self.loaded = []  # page indices in load order
         self.chosen = {}
 
-    def load_in_order(self, textures):
+    def load_in_order(self, textures, order="ids"):
+        """order "ids": the dump's load order; "shared-first" / "own-first": images with several
+        copies before / after the others (images loaded but not drawn are not in the dump, so
+        the real order may differ: the grouping should hold up under either)."""
         files = sorted(((int(i), f) for i, (kind, f) in textures.items() if kind == "file"))
+        if order != "ids":
+            shared = lambda f: len(self.frames.get(f, [])) > 1
+            files.sort(key=lambda e: (shared(e[1]) != (order == "shared-first"), e[0]))
         for _, f in files:
             copies = self.frames.get(f)
             if not copies or f in self.chosen:
@@ -193,6 +204,11 @@ def count_frame(frame, textures, mapper):
     return calls
 
 
+# The order the game opens its scenes in: the texture cache keeps what earlier scenes loaded.
+PLAY_ORDER = ["splash", "main_menu", "level_map", "spa", "makeup", "dressup", "gift_box", "tree",
+              "gallery"]
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("dump_dir")
@@ -202,8 +218,13 @@ def main():
     args = ap.parse_args()
     index = read_index(args.index)
     worst = {}
-    for path in sorted(glob.glob(os.path.join(args.dump_dir, "*.drawlist"))):
+    dumps = []
+    for path in glob.glob(os.path.join(args.dump_dir, "*.drawlist")):
         scene, phase = os.path.basename(path)[:-len(".drawlist")].split(".", 1)
+        rank = PLAY_ORDER.index(scene) if scene in PLAY_ORDER else len(PLAY_ORDER)
+        dumps.append((rank, scene, phase != "rest", phase, path))
+    played = []  # pages the scenes before this one left in the cache
+    for rank, scene, _, phase, path in sorted(dumps):
         textures, frames = read_dump(path)
         if not frames:
             continue
@@ -212,16 +233,31 @@ def main():
         counts = [count_frame(f, textures, mapper) for f in frames]
         line = "scene=%s phase=%s draw_calls=%.2f draw_calls_max=%d" % (
             scene, phase, sum(counts) / len(counts), max(counts))
+        others = []
         if not args.without_atlas:
+            for order in ("shared-first", "own-first", "after-earlier-scenes"):
+                m = Mapper(index, False)
+                if order == "after-earlier-scenes":
+                    m.loaded = list(played) if rank < len(PLAY_ORDER) else []
+                    m.load_in_order(textures)
+                else:
+                    m.load_in_order(textures, order)
+                others.append(max(count_frame(f, textures, m) for f in frames))
+                if order == "after-earlier-scenes" and phase == "rest" and rank < len(PLAY_ORDER):
+                    played = m.loaded
+            line += " after_earlier_scenes=%d shared_first=%d own_first=%d" % (
+                others[2], others[0], others[1])
             line += " pages=%s page_mib=%.1f" % (
                 ",".join(mapper.pages[p]["file"][len("atlas_"):-len(".png")]
                          for p in mapper.loaded), mapper.page_mib())
         print(line)
         if phase == "rest":
-            worst[scene] = max(counts)
+            # The goal counts the dump's own load order and the play-through; the two forced
+            # orders show how much rests on the order a scene asks for its images in.
+            worst[scene] = max([max(counts)] + others[2:])
     over = {s: n for s, n in worst.items() if n > GOAL}
-    print("at rest <= %d: %s" % (GOAL, "met" if not over else
-                                   "NOT met: " + ", ".join("%s %d" % kv for kv in over.items())))
+    print("at rest <= %d (as loaded, and after the earlier scenes): %s" % (
+        GOAL, "met" if not over else "NOT met: " + ", ".join("%s %d" % kv for kv in over.items())))
     return 0
 
 
