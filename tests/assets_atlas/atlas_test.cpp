@@ -386,7 +386,7 @@ TEST_F(PackerRun, RepeatsItsOutputByteForByte) {
   }
 }
 
-TEST_F(PackerRun, UnreadableInputFailsWithItsNameAndWritesNoIndex) {
+TEST_F(PackerRun, UnreadableInputFailsWithItsNameAndKeepsTheOldIndex) {
   using namespace std::string_literals;
   struct Case {
     const char* what;
@@ -407,10 +407,13 @@ TEST_F(PackerRun, UnreadableInputFailsWithItsNameAndWritesNoIndex) {
     if (c.present)
       std::ofstream(dir / "broken.png", std::ios::binary) << c.bytes;
     std::ofstream(dir / "manifest.txt") << "spa_bg.png\nbroken.png\n";
+    const std::string earlier = "the index of an earlier run";
+    std::ofstream(dir / "atlases.plist") << earlier;
     std::string err;
     EXPECT_NE(runPacker(dir, {(dir / "manifest.txt").string()}, &err), 0);
     EXPECT_NE(err.find("broken.png"), std::string::npos) << err;
-    EXPECT_FALSE(fs::exists(dir / "atlases.plist"));
+    EXPECT_EQ(readAll(dir / "atlases.plist"), earlier);
+    EXPECT_FALSE(fs::exists(dir / "atlas_spa_0.png")) << "pages written for a failed run";
   }
   std::string err;
   EXPECT_NE(runPacker(root_, {(root_ / "no_such_manifest.txt").string()}, &err), 0);
