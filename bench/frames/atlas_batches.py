@@ -74,7 +74,9 @@ def read_dump(path):
 
 
 def quad_pixels(q, width, height):
-    bl, br, tl = (float(q[0]), float(q[1])), (float(q[5]), float(q[6])), (float(q[10]), float(q[11]))
+    bl = (float(q[0]), float(q[1]))
+    br = (float(q[5]), float(q[6]))
+    tl = (float(q[10]), float(q[11]))
     ax, ay = br[0] - bl[0], br[1] - bl[1]
     bx, by = tl[0] - bl[0], tl[1] - bl[1]
     return abs(ax * by - ay * bx) * 0.25 * width * height, (bl, ax, ay, bx, by)
@@ -136,7 +138,8 @@ class Mapper:
         return ("page", copy["page"]), copy["opaque"]
 
     def page_mib(self):
-        return sum(self.pages[p]["width"] * self.pages[p]["height"] * 4 for p in self.loaded) / 2**20
+        texels = sum(self.pages[p]["width"] * self.pages[p]["height"] for p in self.loaded)
+        return texels * 4 / 2**20
 
 
 def count_frame(frame, textures, mapper):
