@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/log.h"
+#include "engine/render/sprite_frame_cache.h"
 #include "engine/scene/director.h"
 #include "engine/storage/file_utils.h"
 
@@ -116,8 +117,13 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config,
   config_.maxParticles = std::clamp(config_.maxParticles, 0, kMaxParticlesPerEmitter);
   blend_ = config_.drawBlend();
   texture_ = nullptr;
-  if (!config_.textureFileName.empty())
-    texture_ = loadTexture(config_.textureFileName, textureDirectory);
+  region_ = Region{};
+  if (!config_.textureFileName.empty()) {
+    if (Ref<SpriteFrame> frame = SpriteFrameCache::instance().frameFor(config_.textureFileName))
+      setSpriteFrame(frame.get());
+    else
+      texture_ = loadTexture(config_.textureFileName, textureDirectory);
+  }
   particles_.clear();
   particles_.reserve(static_cast<std::size_t>(config_.maxParticles));
   active_ = true;
@@ -260,6 +266,36 @@ void ParticleSystem::emitOne(Vec2 worldOrigin) {
   ++emitted_;
 }
 
+void ParticleSystem::setTexture(Texture2D* texture) {
+  texture_ = texture;
+  region_ = Region{};
+}
+
+void ParticleSystem::setSpriteFrame(SpriteFrame* frame) {
+  if (!frame || !frame->texture())
+    return;
+  texture_ = frame->texture();
+  region_ = Region{};
+  const Rect& r = frame->rect();
+  const float tw = static_cast<float>(texture_->pixelsWide());
+  const float th = static_cast<float>(texture_->pixelsHigh());
+  region_.u0 = r.origin.x / tw;
+  region_.u1 = (r.origin.x + r.size.width) / tw;
+  region_.vTop = r.origin.y / th;
+  region_.vBottom = (r.origin.y + r.size.height) / th;
+  if (frame->isTrimmed()) {
+    // Where the packed rectangle sat in the image, in -1..1 across the particle (y up).
+    const Size whole = frame->originalSize();
+    const Vec2 o = frame->offset();
+    if (whole.width > 0 && whole.height > 0) {
+      region_.x0 = 2 * o.x / whole.width - 1;
+      region_.x1 = 2 * (o.x + r.size.width) / whole.width - 1;
+      region_.y1 = 1 - 2 * o.y / whole.height;
+      region_.y0 = 1 - 2 * (o.y + r.size.height) / whole.height;
+    }
+  }
+}
+
 Texture2D* ParticleSystem::fallbackTexture() {
   return particleDotTexture();
 }
@@ -270,6 +306,7 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
   Texture2D* texture = texture_ ? texture_.get() : fallbackTexture();
   if (!texture)
     return;
+  const Region& rg = texture_ ? region_ : Region{};
 
   // Free particles keep a world origin; bring it back into the emitter's current space so the
   // drawing transform (the screen, or a render target) places them consistently.
@@ -296,11 +333,12 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
     const uint8_t r = toByte(p.color.r * tr * a), g = toByte(p.color.g * tg * a),
                   b = toByte(p.color.b * tb * a), al = toByte(a);
     Quad& q = quads_[i];
-    const Vec2 bl = corner(-h, -h), br = corner(h, -h), tl = corner(-h, h), trc = corner(h, h);
-    q.bl = {bl.x, bl.y, 0, 1, r, g, b, al};
-    q.br = {br.x, br.y, 1, 1, r, g, b, al};
-    q.tl = {tl.x, tl.y, 0, 0, r, g, b, al};
-    q.tr = {trc.x, trc.y, 1, 0, r, g, b, al};
+    const Vec2 bl = corner(h * rg.x0, h * rg.y0), br = corner(h * rg.x1, h * rg.y0);
+    const Vec2 tl = corner(h * rg.x0, h * rg.y1), trc = corner(h * rg.x1, h * rg.y1);
+    q.bl = {bl.x, bl.y, rg.u0, rg.vBottom, r, g, b, al};
+    q.br = {br.x, br.y, rg.u1, rg.vBottom, r, g, b, al};
+    q.tl = {tl.x, tl.y, rg.u0, rg.vTop, r, g, b, al};
+    q.tr = {trc.x, trc.y, rg.u1, rg.vTop, r, g, b, al};
     for (const Vec2& v : {bl, br, tl, trc}) {
       if (first) {
         x0 = x1 = v.x;

@@ -65,7 +65,11 @@ class ParticleSystem : public Node {
 
   // --- appearance ---
   Texture2D* texture() const { return texture_.get(); }
-  void setTexture(Texture2D* texture) { texture_ = texture; }
+  // The whole texture on each particle.
+  void setTexture(Texture2D* texture);
+  // The frame's rectangle of its page on each particle (a trimmed frame where it sat in its
+  // image), as the image's own texture would look.
+  void setSpriteFrame(SpriteFrame* frame);
   BlendFunc blendFunc() const { return blend_; }
   void setBlendFunc(BlendFunc blend) { blend_ = blend; }
 
@@ -101,7 +105,15 @@ class ParticleSystem : public Node {
   ParticleConfig config_;
   std::vector<Particle> particles_;
   std::vector<Quad> quads_;
+  // What of the texture a particle shows: texture coordinates, and the corners as fractions of
+  // the particle's half size (-1..1; y up).
+  struct Region {
+    float u0 = 0, u1 = 1, vTop = 0, vBottom = 1;
+    float x0 = -1, x1 = 1, y0 = -1, y1 = 1;
+  };
+
   Ref<Texture2D> texture_;
+  Region region_;
   BlendFunc blend_;
   PositionType positionType_ = PositionType::kFree;
   bool active_ = true;

@@ -308,13 +308,13 @@ void ensurePass(Renderer& r, bool& opened) {
 }  // namespace
 
 void Renderer::addQuads(float globalZ, Texture2D* texture, ProgramState* state, BlendFunc blend,
-                        const Quad* quads, std::size_t count, RefCounted* keepAlive) {
-  addQuads(globalZ, texture, state, blend, quads, nullptr, count, keepAlive);
+                        const Quad* quads, std::size_t count, RefCounted* keepAlive, bool opaque) {
+  addQuads(globalZ, texture, state, blend, quads, nullptr, count, keepAlive, opaque);
 }
 
 void Renderer::addQuads(float globalZ, Texture2D* texture, ProgramState* state, BlendFunc blend,
                         const Quad* quads, const Quad* asked, std::size_t count,
-                        RefCounted* keepAlive) {
+                        RefCounted* keepAlive, bool opaque) {
   if (!quads || count == 0)
     return;
   bool opened = false;
@@ -350,7 +350,7 @@ void Renderer::addQuads(float globalZ, Texture2D* texture, ProgramState* state, 
   // One large quad of opaque art under the standard blend looks the same unblended; one that
   // covers the whole pass hides everything drawn before it there.
   if (count == 1 && texture && !state && blend == BlendFunc::alphaPremultiplied() &&
-      texture->isOpaque()) {
+      (opaque || texture->isOpaque())) {
     const Quad& q = out[0];
     if ((q.bl.a & q.br.a & q.tl.a & q.tr.a) == 255) {
       const float ax = q.br.x - q.bl.x, ay = q.br.y - q.bl.y;

@@ -132,15 +132,17 @@ class Renderer {
   // --- submission (called from Node::draw) ---
   // Copies `count` quads (design-space positions) with their state into the current pass.
   // `keepAlive` (the submitting node, when its program state calls back into it) is retained
-  // until the quads are drawn.
+  // until the quads are drawn. `opaque`: every texel the quads show is opaque although the
+  // texture as a whole need not be (an atlas frame), so they may be drawn like opaque art.
   void addQuads(float globalZ, Texture2D* texture, ProgramState* state, BlendFunc blend,
-                const Quad* quads, std::size_t count, RefCounted* keepAlive = nullptr);
+                const Quad* quads, std::size_t count, RefCounted* keepAlive = nullptr,
+                bool opaque = false);
   // The same, for quads cut down from what the scene asked for (a sprite's transparent
   // borders left out): a draw-list observer sees `asked` instead, as a renderer without that
   // cut would draw it.
   void addQuads(float globalZ, Texture2D* texture, ProgramState* state, BlendFunc blend,
                 const Quad* quads, const Quad* asked, std::size_t count,
-                RefCounted* keepAlive = nullptr);
+                RefCounted* keepAlive = nullptr, bool opaque = false);
   bool hasDrawListObserver() const { return observer_ != nullptr; }
   // Runs `command` at its place in the sorted order, after the quads before it are drawn.
   void addCustomCommand(float globalZ, CustomCommand command);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/render/sprite_frame_cache.h"
+
 namespace eng {
 
 Ref<Sprite> Sprite::create() {
@@ -40,11 +42,15 @@ Sprite::Sprite() {
 }
 
 bool Sprite::initWithFile(const std::string& fileName) {
+  if (Ref<SpriteFrame> frame = SpriteFrameCache::instance().frameFor(fileName))
+    return initWithSpriteFrame(frame.get());
   Texture2D* texture = TextureCache::instance().addImage(fileName);
   return texture && initWithTexture(texture);
 }
 
 bool Sprite::initWithFile(const std::string& fileName, const Rect& rect) {
+  if (Ref<SpriteFrame> frame = SpriteFrameCache::instance().frameFor(fileName))
+    return initWithSpriteFrame(frame->subFrame(rect).get());
   Texture2D* texture = TextureCache::instance().addImage(fileName);
   return texture && initWithTexture(texture, rect);
 }
@@ -64,6 +70,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
   if (!texture)
     return false;
   texture_ = texture;
+  frame_ = nullptr;
   blend_ = BlendFunc::alphaPremultiplied();
   flipX_ = flipY_ = false;
   setTextureRect(rect, rotated, rect.size);
@@ -72,15 +79,24 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
 }
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
-  if (!frame)
+  if (!frame || !initWithTexture(frame->texture(), frame->rect(), frame->isRotated()))
     return false;
-  const bool ok = initWithTexture(frame->texture(), frame->rect(), frame->isRotated());
-  if (ok)
-    frame_ = frame;
-  return ok;
+  showFrame(frame);
+  return true;
+}
+
+const std::string& Sprite::imageName() const {
+  static const std::string kNone;
+  if (frame_ && !frame_->name().empty())
+    return frame_->name();
+  return texture_ ? texture_->fileName() : kNone;
 }
 
 bool Sprite::setTexture(const std::string& fileName) {
+  if (Ref<SpriteFrame> frame = SpriteFrameCache::instance().frameFor(fileName)) {
+    showFrame(frame.get());
+    return true;
+  }
   Texture2D* texture = TextureCache::instance().addImage(fileName);
   if (!texture)
     return false;
@@ -99,23 +115,37 @@ void Sprite::setTexture(Texture2D* texture) {
 void Sprite::setTextureRect(const Rect& rect, bool rotated, Size untrimmedSize) {
   rect_ = rect;
   rectRotated_ = rotated;
+  trimmed_ = opaqueArt_ = false;
+  offset_ = {0, 0};
   setContentSize(untrimmedSize);
   updatePositions();
   updateTexCoords();
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
-  if (!frame)
-    return;
+  if (frame)
+    showFrame(frame);
+}
+
+void Sprite::showFrame(SpriteFrame* frame) {
+  Ref<SpriteFrame> keep(frame);  // may be the frame shown now
   frame_ = frame;
   texture_ = frame->texture();
-  setTextureRect(frame->rect(), frame->isRotated(), frame->rect().size);
+  rect_ = frame->rect();
+  rectRotated_ = frame->isRotated();
+  trimmed_ = frame->isTrimmed();
+  opaqueArt_ = frame->isOpaque();
+  offset_ = trimmed_ ? frame->offset() : Vec2{0, 0};
+  setContentSize(trimmed_ ? frame->originalSize() : frame->rect().size);
+  updatePositions();
+  updateTexCoords();
 }
 
 void Sprite::setFlippedX(bool flipped) {
   if (flipX_ == flipped)
     return;
   flipX_ = flipped;
+  updatePositions();
   updateTexCoords();
 }
 
@@ -123,19 +153,28 @@ void Sprite::setFlippedY(bool flipped) {
   if (flipY_ == flipped)
     return;
   flipY_ = flipped;
+  updatePositions();
   updateTexCoords();
 }
 
 void Sprite::updatePositions() {
   const float w = rect_.size.width, h = rect_.size.height;
-  quad_.bl.x = 0;
-  quad_.bl.y = 0;
-  quad_.br.x = w;
-  quad_.br.y = 0;
-  quad_.tl.x = 0;
-  quad_.tl.y = h;
-  quad_.tr.x = w;
-  quad_.tr.y = h;
+  float left = 0, bottom = 0;
+  if (trimmed_) {
+    // Content space has y up; the offset counts from the image's top-left. Flips mirror the
+    // rectangle inside the whole image, as they mirror the image.
+    const Size content = contentSize();
+    left = flipX_ ? content.width - offset_.x - w : offset_.x;
+    bottom = flipY_ ? offset_.y : content.height - offset_.y - h;
+  }
+  quad_.bl.x = left;
+  quad_.bl.y = bottom;
+  quad_.br.x = left + w;
+  quad_.br.y = bottom;
+  quad_.tl.x = left;
+  quad_.tl.y = bottom + h;
+  quad_.tr.x = left + w;
+  quad_.tr.y = bottom + h;
   updateDrawnQuad();
 }
 
@@ -182,6 +221,11 @@ void Sprite::updateTexCoords() {
 void Sprite::updateDrawnQuad() {
   drawn_ = quad_;
   drawsNothing_ = false;
+  if (trimmed_) {
+    // Packed without its transparent border already; the page's own bounds say nothing.
+    drawsNothing_ = rect_.size.width <= 0 || rect_.size.height <= 0;
+    return;
+  }
   if (!texture_ || rectRotated_)
     return;
   const Rect& visible = texture_->visibleRect();
@@ -290,10 +334,11 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
       v->y = p.y;
     }
     renderer.addQuads(globalZOrder(), texture_.get(), programState_.get(), blend_, &q, &whole, 1,
-                      keepAlive);
+                      keepAlive, opaqueArt_);
     return;
   }
-  renderer.addQuads(globalZOrder(), texture_.get(), programState_.get(), blend_, &q, 1, keepAlive);
+  renderer.addQuads(globalZOrder(), texture_.get(), programState_.get(), blend_, &q, 1, keepAlive,
+                    opaqueArt_);
 }
 
 }  // namespace eng

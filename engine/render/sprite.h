@@ -4,6 +4,10 @@
 // The anchor defaults to the middle (0.5, 0.5). The quad's vertex colour is the displayed
 // colour times the displayed opacity, premultiplied like the textures, so opacity and tint
 // work with the default blend ONE / ONE_MINUS_SRC_ALPHA.
+//
+// An image named by file is drawn from its atlas page when the atlas index holds it
+// (sprite_frame_cache.h): the sprite keeps the image's size and draws only the packed
+// rectangle, where it sat in the image.
 
 #include <string>
 
@@ -26,8 +30,10 @@ class Sprite : public Node {
 
   Sprite();
 
-  // Initialisers; each returns false when the sprite cannot be made. The file forms load
-  // through the texture cache and land in initWithTexture.
+  // Initialisers; each returns false when the sprite cannot be made. The file forms take the
+  // image's atlas frame when there is one (landing in initWithSpriteFrame), else load through
+  // the texture cache and land in initWithTexture. The rectangle of the second form is in
+  // pixels of the image.
   virtual bool initWithFile(const std::string& fileName);
   virtual bool initWithFile(const std::string& fileName, const Rect& rect);
   // Whole texture.
@@ -39,7 +45,7 @@ class Sprite : public Node {
 
   // --- texture ---
   Texture2D* texture() const { return texture_.get(); }
-  // Shows the file's image (whole texture, content size follows) and keeps everything else:
+  // Shows the file's image (whole image, content size follows) and keeps everything else:
   // position, anchor, scale, opacity, colour, flips, blend and program state. When the file
   // is missing nothing changes and false is returned.
   bool setTexture(const std::string& fileName);
@@ -48,10 +54,16 @@ class Sprite : public Node {
   // Texture pixels, origin top-left. The content size becomes the rectangle's size.
   void setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
   void setTextureRect(const Rect& rect, bool rotated, Size untrimmedSize);
+  // For a trimmed frame, the packed rectangle on its page.
   const Rect& textureRect() const { return rect_; }
   bool isTextureRectRotated() const { return rectRotated_; }
   void setSpriteFrame(SpriteFrame* frame);
   SpriteFrame* spriteFrame() const { return frame_.get(); }
+  // The image shown: the frame's image name, else the texture's file name (empty for none).
+  const std::string& imageName() const;
+  // Every texel drawn is opaque, though the texture as a whole may not be (an atlas frame of
+  // opaque art): the renderer may then draw it without blending.
+  bool isOpaqueArt() const { return opaqueArt_; }
 
   void setFlippedX(bool flipped);
   void setFlippedY(bool flipped);
@@ -80,6 +92,7 @@ class Sprite : public Node {
   void updateTexCoords();
   void updatePositions();
   void updateDrawnQuad();
+  void showFrame(SpriteFrame* frame);
 
   Ref<Texture2D> texture_;
   Ref<SpriteFrame> frame_;
@@ -91,6 +104,11 @@ class Sprite : public Node {
   Quad quad_;
   Quad drawn_;
   bool drawsNothing_ = false;  // the rectangle holds no visible texel
+  // A trimmed frame: its rectangle sits at offset_ (pixels from the image's top-left) in the
+  // content, and its texels are already cut to the visible ones.
+  bool trimmed_ = false;
+  bool opaqueArt_ = false;
+  Vec2 offset_;
 };
 
 }  // namespace eng

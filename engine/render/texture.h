@@ -92,21 +92,43 @@ class Texture2D : public RefCounted, private GraphicsResource {
 
 // A texture and a rectangle of it (texture pixels, origin top-left). `rotated` means the
 // rectangle holds the image turned 90 degrees clockwise, as texture packers store it.
+//
+// A trimmed frame is an image packed onto an atlas page without its transparent border: the
+// rectangle holds only part of an image of `originalSize`, with its top-left texel at `offset`
+// (pixels from the image's top-left). Sprites of it keep the original size and place the
+// rectangle where it was.
 class SpriteFrame : public RefCounted {
  public:
   static Ref<SpriteFrame> create(Texture2D* texture, const Rect& rect, bool rotated = false) {
     return make<SpriteFrame>(texture, rect, rotated);
   }
+  // `opaque`: every texel of the rectangle has alpha 255. `name`: the image's file name.
+  static Ref<SpriteFrame> createTrimmed(Texture2D* texture, const Rect& rect, Vec2 offset,
+                                        Size originalSize, bool opaque, std::string name);
   SpriteFrame(Texture2D* texture, const Rect& rect, bool rotated)
-      : texture_(texture), rect_(rect), rotated_(rotated) {}
+      : texture_(texture), rect_(rect), rotated_(rotated), original_(rect.size) {}
   Texture2D* texture() const { return texture_.get(); }
   const Rect& rect() const { return rect_; }
   bool isRotated() const { return rotated_; }
+  bool isTrimmed() const { return trimmed_; }
+  Vec2 offset() const { return offset_; }
+  Size originalSize() const { return original_; }
+  bool isOpaque() const { return opaque_; }
+  // The image file the frame shows (empty for frames made of a texture rectangle).
+  const std::string& name() const { return name_; }
+  // The part `region` of the original image (pixels, origin top-left) as a trimmed frame of
+  // that size; a region beside the packed texels gives an empty rectangle.
+  Ref<SpriteFrame> subFrame(const Rect& region) const;
 
  private:
   Ref<Texture2D> texture_;
   Rect rect_;
   bool rotated_;
+  bool trimmed_ = false;
+  bool opaque_ = false;
+  Vec2 offset_;
+  Size original_;
+  std::string name_;
 };
 
 // Textures keyed by file name. Needs a current GL context.
@@ -118,8 +140,13 @@ class TextureCache {
   static TextureCache& instance();
 
   // Without a resolver a file name is used as a path as it stands.
-  void setResolver(Resolver resolver) { resolver_ = std::move(resolver); }
+  void setResolver(Resolver resolver) {
+    resolver_ = std::move(resolver);
+    ++resolverGeneration_;
+  }
   std::string resolve(const std::string& fileName) const;
+  // Changes whenever the resolver is set (what was read through the old one may be stale).
+  unsigned resolverGeneration() const { return resolverGeneration_; }
 
   // The cached texture of `fileName`, loading it on first use. Null (and one log line) when
   // the file is missing or cannot be decoded.
@@ -135,6 +162,7 @@ class TextureCache {
  private:
   std::unordered_map<std::string, Ref<Texture2D>> textures_;
   Resolver resolver_;
+  unsigned resolverGeneration_ = 0;
 };
 
 }  // namespace eng

@@ -80,9 +80,23 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
   const Rect f = shownFraction();
   if (f.size.width <= 0 || f.size.height <= 0)
     return;
+  // The fractions are of the whole image; a trimmed frame's quad covers only part of it
+  // (bottom-left corner lowest in content space), so the shown part is cut to the quad.
   const Quad& src = sprite_->quad();
-  Quad q{at(src, f.minX(), f.minY()), at(src, f.maxX(), f.minY()), at(src, f.minX(), f.maxY()),
-         at(src, f.maxX(), f.maxY())};
+  const Size content = sprite_->contentSize();
+  const float qx0 = src.bl.x, qx1 = src.br.x, qy0 = src.bl.y, qy1 = src.tl.y;
+  if (qx1 <= qx0 || qy1 <= qy0)
+    return;
+  const auto within = [](float v, float lo, float hi) {
+    return (std::clamp(v, lo, hi) - lo) / (hi - lo);
+  };
+  const float gx0 = within(f.minX() * content.width, qx0, qx1);
+  const float gx1 = within(f.maxX() * content.width, qx0, qx1);
+  const float gy0 = within(f.minY() * content.height, qy0, qy1);
+  const float gy1 = within(f.maxY() * content.height, qy0, qy1);
+  if (gx1 <= gx0 || gy1 <= gy0)
+    return;
+  Quad q{at(src, gx0, gy0), at(src, gx1, gy0), at(src, gx0, gy1), at(src, gx1, gy1)};
 
   // The sprite's own colours (already premultiplied) times this node's opacity and tint.
   const float opacity = displayedOpacity() / 255.0f;
@@ -114,7 +128,7 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
   if (!renderer.isVisible({x0, y0, x1 - x0, y1 - y0}))
     return;
   renderer.addQuads(globalZOrder(), sprite_->texture(), sprite_->programState(),
-                    sprite_->blendFunc(), &q, 1);
+                    sprite_->blendFunc(), &q, 1, nullptr, sprite_->isOpaqueArt());
 }
 
 void ProgressTo::startWithTarget(Node* target) {

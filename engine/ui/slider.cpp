@@ -66,6 +66,8 @@ bool Slider::init(Sprite* track, Sprite* progress, Sprite* thumb) {
   progress_ = progress;
   thumb_ = thumb;
   progressRect_ = progress_->textureRect();
+  SpriteFrame* frame = progress_->spriteFrame();
+  progressFrame_ = frame && frame->isTrimmed() ? frame : nullptr;
   setContentSize(track_->contentSize());
   const Size size = contentSize();
   track_->setAnchorPoint({0.5f, 0.5f});
@@ -130,6 +132,13 @@ void Slider::layout() {
   const float x = size.width * fraction;
   thumb_->setPosition(x, size.height / 2);
   // Show the progress image from the track's left end up to the thumb.
+  if (progressFrame_) {
+    // Packed: the part of the whole image, cut to the packed texels.
+    const Size whole = progressFrame_->originalSize();
+    progress_->setSpriteFrame(
+        progressFrame_->subFrame({0, 0, std::clamp(x, 0.0f, whole.width), whole.height}).get());
+    return;
+  }
   Rect shown = progressRect_;
   shown.size.width = std::clamp(x, 0.0f, progressRect_.size.width);
   progress_->setTextureRect(shown);

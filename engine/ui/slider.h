@@ -78,7 +78,8 @@ class Slider : public Control {
   const Touch* tracked(const std::vector<Touch*>& touches) const;
 
   Ref<Sprite> track_, progress_, thumb_;
-  Rect progressRect_;  // the progress image's whole texture rectangle
+  Rect progressRect_;               // the progress image's whole texture rectangle
+  Ref<SpriteFrame> progressFrame_;  // its whole atlas frame, when packed
   Ref<TouchListener> listener_;
   float value_ = 0;
   float min_ = 0, max_ = 1, minAllowed_ = 0, maxAllowed_ = 1;

@@ -135,12 +135,9 @@ bool SpriteWithHue::initWithTexture(eng::Texture2D* texture, const eng::Rect& re
 }
 
 bool SpriteWithHue::initWithSpriteFrame(eng::SpriteFrame* frame) {
-  if (!frame)
-    return false;
-  const bool ok = initWithTexture(frame->texture(), frame->rect());
-  if (ok)
-    setSpriteFrame(frame);
-  return ok;
+  // Lands in this class's initWithTexture (the shader), then keeps the frame's offset,
+  // original size and rotation.
+  return Sprite::initWithSpriteFrame(frame);
 }
 
 void SpriteWithHue::setupDefaultSettings() {

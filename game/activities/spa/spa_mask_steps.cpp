@@ -50,9 +50,12 @@ void spa_View::eraseStroke() {
   const int n = static_cast<int>(d);
   // One dot sprite moved along the stroke: its quads share texture and blend, so the whole
   // move goes into the snapshot as one batch with one render.
-  eng::Ref<eng::Sprite> dot = brushDot_->texture()
-                                  ? eng::Sprite::createWithTexture(brushDot_->texture())
-                                  : eng::Sprite::create();
+  // The brush's frame, not its texture: a packed brush shares a page with other images.
+  eng::Ref<eng::Sprite> dot =
+      brushDot_->spriteFrame()
+          ? eng::Sprite::createWithSpriteFrame(brushDot_->spriteFrame())
+          : (brushDot_->texture() ? eng::Sprite::createWithTexture(brushDot_->texture())
+                                  : eng::Sprite::create());
   dot->setColor(brushDot_->color());
   dot->setScale(brushDot_->scaleX(), brushDot_->scaleY());
   dot->setBlendFunc(brushBlend_);

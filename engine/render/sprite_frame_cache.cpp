@@ -1,0 +1,229 @@
+#include "engine/render/sprite_frame_cache.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/storage/plist.h"
+
+namespace eng {
+
+// --- trimmed frames ---
+
+Ref<SpriteFrame> SpriteFrame::createTrimmed(Texture2D* texture, const Rect& rect, Vec2 offset,
+                                            Size originalSize, bool opaque, std::string name) {
+  Ref<SpriteFrame> frame = make<SpriteFrame>(texture, rect, false);
+  frame->trimmed_ = true;
+  frame->offset_ = offset;
+  frame->original_ = originalSize;
+  frame->opaque_ = opaque;
+  frame->name_ = std::move(name);
+  return frame;
+}
+
+Ref<SpriteFrame> SpriteFrame::subFrame(const Rect& region) const {
+  // The packed texels inside the region, in original-image pixels.
+  const float x0 = std::max(region.origin.x, offset_.x);
+  const float y0 = std::max(region.origin.y, offset_.y);
+  const float x1 = std::min(region.origin.x + region.size.width, offset_.x + rect_.size.width);
+  const float y1 = std::min(region.origin.y + region.size.height, offset_.y + rect_.size.height);
+  const Rect part(rect_.origin.x + x0 - offset_.x, rect_.origin.y + y0 - offset_.y,
+                  std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+  return createTrimmed(texture_.get(), part, {x0 - region.origin.x, y0 - region.origin.y},
+                       region.size, opaque_, name_);
+}
+
+// --- the index ---
+
+namespace {
+
+constexpr const char* kLogTag = "render";
+constexpr std::int64_t kIndexFormat = 1;
+
+bool readInt(const PlistValue& dict, const char* key, int* out, std::string* error) {
+  const PlistValue* v = dict.find(key);
+  if (!v || v->type() != PlistValue::Type::Integer) {
+    *error = std::string("no integer \"") + key + "\"";
+    return false;
+  }
+  const std::int64_t i = v->integerValue();
+  if (i < INT32_MIN || i > INT32_MAX) {
+    *error = std::string("\"") + key + "\" is out of range";
+    return false;
+  }
+  *out = static_cast<int>(i);
+  return true;
+}
+
+}  // namespace
+
+SpriteFrameCache& SpriteFrameCache::instance() {
+  static SpriteFrameCache cache;
+  return cache;
+}
+
+void SpriteFrameCache::reset() {
+  loaded_ = false;
+  pages_.clear();
+  frames_.clear();
+}
+
+void SpriteFrameCache::ensureLoaded() {
+  const TextureCache& textures = TextureCache::instance();
+  if (loaded_ && generation_ == textures.resolverGeneration())
+    return;
+  reset();
+  loaded_ = true;
+  generation_ = textures.resolverGeneration();
+  const std::string path = textures.resolve(kIndexFile);
+  if (path.empty())
+    return;  // nothing packed: every image has its own file
+  std::string error;
+  std::optional<PlistValue> root = readPlistFile(path, &error);
+  if (!root || !parse(*root, &error)) {
+    logf(kLogTag, "atlas index \"%s\" is damaged (%s); images load from their files", kIndexFile,
+         error.c_str());
+    pages_.clear();
+    frames_.clear();
+  }
+}
+
+bool SpriteFrameCache::parse(const PlistValue& root, std::string* error) {
+  int format = 0;
+  if (!root.isDict() || !readInt(root, "format", &format, error))
+    return false;
+  if (format != kIndexFormat) {
+    *error = "format " + std::to_string(format) + " is not " + std::to_string(kIndexFormat);
+    return false;
+  }
+  const PlistValue* pages = root.find("pages");
+  const PlistValue* frames = root.find("frames");
+  if (!pages || !pages->isArray() || !frames || !frames->isDict()) {
+    *error = "no \"pages\" array or \"frames\" dictionary";
+    return false;
+  }
+  for (const PlistValue& p : pages->items()) {
+    Page page;
+    const PlistValue* file = p.isDict() ? p.find("file") : nullptr;
+    if (!file || file->type() != PlistValue::Type::String || file->stringValue().empty()) {
+      *error = "page " + std::to_string(pages_.size()) + " has no file name";
+      return false;
+    }
+    page.file = file->stringValue();
+    if (!readInt(p, "width", &page.width, error) || !readInt(p, "height", &page.height, error))
+      return false;
+    if (page.width <= 0 || page.height <= 0) {
+      *error = "page \"" + page.file + "\" has no size";
+      return false;
+    }
+    pages_.push_back(std::move(page));
+  }
+  for (const PlistEntry& entry : frames->entries()) {
+    const std::string where = "frame \"" + entry.key + "\": ";
+    if (!entry.value.isArray() || entry.value.items().empty()) {
+      *error = where + "no copies";
+      return false;
+    }
+    std::vector<Copy> copies;
+    for (const PlistValue& f : entry.value.items()) {
+      int x = 0, y = 0, w = 0, h = 0, ox = 0, oy = 0, sw = 0, sh = 0;
+      Copy c;
+      const PlistValue* opaque = f.isDict() ? f.find("opaque") : nullptr;
+      if (!opaque || opaque->type() != PlistValue::Type::Bool) {
+        *error = where + "no \"opaque\" flag";
+        return false;
+      }
+      if (!readInt(f, "page", &c.page, error) || !readInt(f, "x", &x, error) ||
+          !readInt(f, "y", &y, error) || !readInt(f, "w", &w, error) ||
+          !readInt(f, "h", &h, error) || !readInt(f, "offsetX", &ox, error) ||
+          !readInt(f, "offsetY", &oy, error) || !readInt(f, "sourceW", &sw, error) ||
+          !readInt(f, "sourceH", &sh, error)) {
+        *error = where + *error;
+        return false;
+      }
+      if (c.page < 0 || c.page >= static_cast<int>(pages_.size())) {
+        *error = where + "no page " + std::to_string(c.page);
+        return false;
+      }
+      const Page& page = pages_[static_cast<std::size_t>(c.page)];
+      // 64-bit sums: hostile values must not wrap into range.
+      const auto within = [](std::int64_t start, std::int64_t length, std::int64_t limit) {
+        return start >= 0 && length > 0 && start + length <= limit;
+      };
+      if (!within(x, w, page.width) || !within(y, h, page.height)) {
+        *error = where + "its rectangle lies outside page \"" + page.file + "\"";
+        return false;
+      }
+      if (!within(ox, w, sw) || !within(oy, h, sh)) {
+        *error = where + "its rectangle lies outside the original image";
+        return false;
+      }
+      c.rect = Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+                    static_cast<float>(h));
+      c.offset = {static_cast<float>(ox), static_cast<float>(oy)};
+      c.original = {static_cast<float>(sw), static_cast<float>(sh)};
+      c.opaque = opaque->boolValue();
+      copies.push_back(c);
+    }
+    frames_[entry.key] = std::move(copies);
+  }
+  return true;
+}
+
+Texture2D* SpriteFrameCache::loadPage(Page& page) {
+  if (page.failed)
+    return nullptr;
+  TextureCache& textures = TextureCache::instance();
+  if (Texture2D* loaded = textures.textureForKey(page.file))
+    return loaded;
+  if (textures.resolve(page.file).empty()) {
+    logf(kLogTag, "atlas page \"%s\" is missing; its images load from their files",
+         page.file.c_str());
+    page.failed = true;
+    return nullptr;
+  }
+  Texture2D* texture = textures.addImage(page.file);  // logs why it cannot load
+  if (texture && (texture->pixelsWide() != page.width || texture->pixelsHigh() != page.height)) {
+    logf(kLogTag, "atlas page \"%s\" is %d x %d, not %d x %d; its images load from their files",
+         page.file.c_str(), texture->pixelsWide(), texture->pixelsHigh(), page.width, page.height);
+    textures.removeTextureForKey(page.file);
+    texture = nullptr;
+  }
+  page.failed = texture == nullptr;
+  return texture;
+}
+
+bool SpriteFrameCache::contains(const std::string& name) {
+  ensureLoaded();
+  return frames_.count(name) != 0;
+}
+
+Ref<SpriteFrame> SpriteFrameCache::frameFor(const std::string& name) {
+  ensureLoaded();
+  auto it = frames_.find(name);
+  if (it == frames_.end())
+    return nullptr;
+  const std::vector<Copy>& copies = it->second;
+  const TextureCache& textures = TextureCache::instance();
+  const Copy* chosen = nullptr;
+  for (const Copy& c : copies) {
+    if (textures.textureForKey(pages_[static_cast<std::size_t>(c.page)].file)) {
+      chosen = &c;
+      break;
+    }
+  }
+  Texture2D* texture = chosen ? loadPage(pages_[static_cast<std::size_t>(chosen->page)]) : nullptr;
+  // Else the first copy whose page loads.
+  for (std::size_t i = 0; !texture && i < copies.size(); ++i) {
+    chosen = &copies[i];
+    texture = loadPage(pages_[static_cast<std::size_t>(chosen->page)]);
+  }
+  if (!texture)
+    return nullptr;
+  return SpriteFrame::createTrimmed(texture, chosen->rect, chosen->offset, chosen->original,
+                                    chosen->opaque, name);
+}
+
+}  // namespace eng

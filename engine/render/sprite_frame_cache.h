@@ -1,0 +1,68 @@
+#pragma once
+// Images packed onto atlas pages, found by their file names.
+//
+// The asset build packs many images onto a few pages and describes them in one index,
+// "atlases.plist", among the resources (per image: its page, the rectangle of its visible
+// texels there, where that rectangle sat in the original image, the original size and whether
+// every texel is opaque). Sprites, menus and emitters that name an image ask here first and
+// draw it from its page, so a scene's images share a texture and batch; a name the index does
+// not hold loads from its own file as before.
+//
+// The index is read through the texture cache's resolver the first time a frame is asked for,
+// and again after the resolver changes. No index: every image comes from its file. A damaged
+// index (not a property list, a missing key, a rectangle outside its page) or a page that
+// cannot be loaded: one log line, and the images concerned come from their files.
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/render/texture.h"
+
+namespace eng {
+
+class PlistValue;
+
+class SpriteFrameCache {
+ public:
+  // The index's file name among the resources.
+  static constexpr const char* kIndexFile = "atlases.plist";
+
+  static SpriteFrameCache& instance();
+
+  // The packed frame of the image `name` (its page loaded through the texture cache), or null
+  // when the image is to be loaded from its file. Among several copies of an image the one
+  // whose page is already loaded wins, else the first. Needs a current GL context.
+  Ref<SpriteFrame> frameFor(const std::string& name);
+  // Whether the index lists `name` (reads the index, loads no page).
+  bool contains(const std::string& name);
+  // Forgets the index; the next request reads it again.
+  void reset();
+
+ private:
+  struct Page {
+    std::string file;
+    int width = 0, height = 0;
+    bool failed = false;  // missing or unusable: its images come from their files
+  };
+  struct Copy {
+    int page = 0;
+    Rect rect;
+    Vec2 offset;
+    Size original;
+    bool opaque = false;
+  };
+
+  void ensureLoaded();
+  bool parse(const PlistValue& root, std::string* error);
+  Texture2D* loadPage(Page& page);
+
+  bool loaded_ = false;
+  unsigned generation_ = 0;
+  std::vector<Page> pages_;
+  std::unordered_map<std::string, std::vector<Copy>> frames_;
+};
+
+}  // namespace eng
