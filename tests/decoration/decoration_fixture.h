@@ -23,7 +23,7 @@ inline constexpr double kGateSeconds = 2.05;
 inline constexpr double kLockSeconds = 0.45;
 
 inline std::string imageOf(const eng::Sprite* s) {
-  return s && s->texture() ? s->texture()->fileName() : std::string("<none>");
+  return s && s->texture() ? s->imageName() : std::string("<none>");
 }
 inline std::string name(const std::string& pattern, int a, int b) {
   return decoration::numbered(pattern.c_str(), a, b);

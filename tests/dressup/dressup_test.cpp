@@ -20,7 +20,7 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr double kPanelsInSeconds = 2.1;
 
 std::string imageOf(const eng::Sprite* s) {
-  return s && s->texture() ? s->texture()->fileName() : std::string("<none>");
+  return s && s->texture() ? s->imageName() : std::string("<none>");
 }
 std::string worn(int n, int j) {
   return "dressup_use_item_" + std::to_string(n) + "_" + std::to_string(j) + ".png";
@@ -148,10 +148,10 @@ TEST_F(DressupTest, DrawingOrderAndTheNecklaceImageSet) {
   Earring_Count = 5;
   run(Dressup::createScene());
   scene_ = layerOf<Dressup>(running());
-  const eng::Texture2D* earrings = scene_->itemLayer(12)->texture();
-  const eng::Texture2D* necklace = scene_->itemLayer(13)->texture();
-  ASSERT_TRUE(earrings && necklace);
-  EXPECT_NE(earrings->fileName(), necklace->fileName());
+  const eng::Sprite* earrings = scene_->itemLayer(12);
+  const eng::Sprite* necklace = scene_->itemLayer(13);
+  ASSERT_TRUE(earrings->texture() && necklace->texture());
+  EXPECT_NE(earrings->imageName(), necklace->imageName());
 }
 
 TEST_F(DressupTest, BuildLeavesThePanelsHiddenOrSlidingIn) {

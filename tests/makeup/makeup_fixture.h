@@ -196,7 +196,7 @@ class MakeupTest : public ::testing::Test {
   }
 
   static std::string textureOf(const eng::Sprite* s) {
-    return s && s->texture() ? s->texture()->fileName() : "(none)";
+    return s && s->texture() ? s->imageName() : "(none)";
   }
 
   // Draws the running scene, saves it under the build tree and returns the image.

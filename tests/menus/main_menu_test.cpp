@@ -27,7 +27,7 @@ class MainMenuTest : public MenuTest {
   }
   static std::string soundImage(const Main_Scrren* menu) {
     const eng::Sprite* button = menu->part(Main_Scrren::kSound);
-    return button && button->texture() ? button->texture()->fileName() : "(none)";
+    return button && button->texture() ? button->imageName() : "(none)";
   }
   static bool storedMusic() { return eng::engine().settings().getBool(keys::kIsMusicOn); }
   static bool storedSound() { return eng::engine().settings().getBool(keys::kIsSoundOn); }

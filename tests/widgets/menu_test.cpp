@@ -146,7 +146,7 @@ TEST_F(MenuTest, SwappingTheNormalImageKeepsTheItem) {
   item->setScale(0.5f);
   const std::string off = writeSolidPng("off.png", 80, 40, {0, 0, 200, 255});
   ASSERT_TRUE(item->setNormalImage(off));
-  EXPECT_EQ(item->normalImage()->texture()->fileName(), off);
+  EXPECT_EQ(item->normalImage()->imageName(), off);
   EXPECT_EQ(item->contentSize(), Size(80, 40));
   EXPECT_EQ(item->parent(), menu.get());
   EXPECT_EQ(item->tag(), 103);
@@ -159,7 +159,7 @@ TEST_F(MenuTest, SwappingTheNormalImageKeepsTheItem) {
   std::vector<std::string>& log = captureLog();
   EXPECT_FALSE(item->setNormalImage(path("missing.png")));
   EXPECT_EQ(log.size(), 1u);
-  EXPECT_EQ(item->normalImage()->texture()->fileName(), off) << "a missing file changes nothing";
+  EXPECT_EQ(item->normalImage()->imageName(), off) << "a missing file changes nothing";
 
   // What is drawn follows the state: the new normal image, the pressed one under the finger.
   const Image idle = drawAndRead();

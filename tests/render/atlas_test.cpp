@@ -1,0 +1,305 @@
+// Images drawn from atlas pages: a packed frame looks like its file, however the sprite is
+// placed, and a missing or damaged atlas falls back to the files.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_frame_cache.h"
+#include "engine/storage/file_utils.h"
+#include "game/common/sprite_with_hue.h"
+#include "tests/render/atlas_fixture.h"
+#include "tests/render/gl_test_support.h"
+
+namespace eng::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Within 1/255 of the original file's picture.
+constexpr int kTolerance = 1;
+
+class AtlasTest : public GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    atlas::write(dir_);
+    SpriteFrameCache::instance().reset();
+    view().renderer().setClearColor({0.1f, 0.2f, 0.3f, 1});
+  }
+  void TearDown() override {
+    setLogSink(nullptr);
+    GlTest::TearDown();
+    SpriteFrameCache::instance().reset();
+  }
+
+  // The screen with `make(name)` built, placed by `setup`, alone in a scene.
+  Image drawOne(const std::function<Ref<Sprite>(const std::string&)>& make, const std::string& name,
+                const std::function<void(Sprite&)>& setup) {
+    Ref<Scene> scene = Scene::create();
+    Ref<Sprite> s = make(name);
+    EXPECT_TRUE(s) << name;
+    if (!s)
+      return {};
+    s->setPosition(320, 568);
+    setup(*s);
+    scene->addChild(s);
+    const Image screen = drawScene(scene);
+    Director::instance().reset();
+    view().renderer().installInto(Director::instance());
+    return screen;
+  }
+
+  // The packed and the plain image under the same setup; also checks that the packed one
+  // really came from its page.
+  void expectLikeTheFile(const std::function<Ref<Sprite>(const std::string&)>& make,
+                         const std::string& name, const std::string& page,
+                         const std::function<void(Sprite&)>& setup, const std::string& label) {
+    SCOPED_TRACE(label + " / " + name);
+    Ref<Sprite> probe = make(name);
+    ASSERT_TRUE(probe);
+    ASSERT_TRUE(probe->texture());
+    EXPECT_EQ(probe->texture()->fileName(), page);
+    EXPECT_EQ(probe->imageName(), name);
+    Ref<Sprite> reference = make(atlas::plain(name));
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(probe->contentSize(), reference->contentSize());
+    const Image packed = drawOne(make, name, setup);
+    const Image file = drawOne(make, atlas::plain(name), setup);
+    EXPECT_LE(atlas::maxDifference(packed, file), kTolerance);
+  }
+
+  std::vector<std::string>& captureLog() {
+    lines_.clear();
+    setLogSink([this](std::string_view, std::string_view line) { lines_.emplace_back(line); });
+    return lines_;
+  }
+
+  std::vector<std::string> lines_;
+};
+
+Ref<Sprite> plainSprite(const std::string& name) {
+  return Sprite::create(name);
+}
+
+Ref<Sprite> hueSprite(const std::string& name, float hue) {
+  Ref<SpriteWithHue> s = SpriteWithHue::create(name);
+  if (s)
+    s->setHue(hue);
+  return s;
+}
+
+struct PlacementCase {
+  const char* name;
+  std::function<void(Sprite&)> setup;
+};
+
+const std::vector<PlacementCase>& placements() {
+  static const std::vector<PlacementCase> cases = {
+      {"as it is", [](Sprite&) {}},
+      {"flipped x", [](Sprite& s) { s.setFlippedX(true); }},
+      {"flipped y", [](Sprite& s) { s.setFlippedY(true); }},
+      {"flipped both, anchored at a corner",
+       [](Sprite& s) {
+         s.setFlippedX(true);
+         s.setFlippedY(true);
+         s.setAnchorPoint({0, 1});
+       }},
+      {"scaled 2.7 x 4.3", [](Sprite& s) { s.setScale(2.7f, 4.3f); }},
+      {"rotated 33 degrees and scaled",
+       [](Sprite& s) {
+         s.setRotation(33);
+         s.setScale(3.1f);
+       }},
+      {"flipped x, rotated, scaled",
+       [](Sprite& s) {
+         s.setFlippedX(true);
+         s.setRotation(-71);
+         s.setScale(2.2f, 1.6f);
+       }},
+      {"tinted",
+       [](Sprite& s) {
+         s.setColor({200, 120, 60});
+       }},
+      {"at opacity 140, scaled",
+       [](Sprite& s) {
+         s.setOpacity(140);
+         s.setScale(5);
+       }},
+  };
+  return cases;
+}
+
+TEST_F(AtlasTest, PackedFramesDrawLikeTheirFiles) {
+  for (const PlacementCase& c : placements()) {
+    expectLikeTheFile(plainSprite, atlas::kTrimmed, atlas::kPage0, c.setup, c.name);
+    expectLikeTheFile(plainSprite, atlas::kOpaque, atlas::kPage0, c.setup, c.name);
+  }
+}
+
+TEST_F(AtlasTest, HueSpritesOfPackedFramesDrawLikeTheirFiles) {
+  for (float hue : {0.0f, 2.0f}) {
+    const auto make = [hue](const std::string& name) { return hueSprite(name, hue); };
+    for (const PlacementCase& c : placements())
+      expectLikeTheFile(make, atlas::kTrimmed, atlas::kPage0, c.setup,
+                        std::string(c.name) + " at hue " + std::to_string(hue));
+  }
+}
+
+// Sub-rectangles of the image, and swapping the image of a placed sprite.
+TEST_F(AtlasTest, PartsOfImagesAndSwappedImagesDrawLikeTheirFiles) {
+  const Rect parts[] = {
+      {0, 0, 40, 30}, {10, 8, 12, 9}, {0, 0, 9, 30}, {20, 0, 20, 12}, {0, 25, 40, 5}};
+  for (const Rect& part : parts) {
+    const auto make = [part](const std::string& name) { return Sprite::create(name, part); };
+    expectLikeTheFile(
+        make, atlas::kTrimmed, atlas::kPage0, [](Sprite& s) { s.setScale(4); },
+        "part " + std::to_string(static_cast<int>(part.origin.x)) + "," +
+            std::to_string(static_cast<int>(part.origin.y)));
+  }
+
+  // setTexture keeps position, anchor, scale, opacity, colour and flips; the size follows.
+  const auto swapped = [](const std::string& name) {
+    Ref<Sprite> s = Sprite::create(atlas::plain(atlas::kShared));
+    s->setFlippedX(true);
+    s->setAnchorPoint({0.2f, 0.7f});
+    s->setScale(3.5f);
+    s->setOpacity(200);
+    s->setColor({255, 180, 90});
+    EXPECT_TRUE(s->setTexture(name));
+    return s;
+  };
+  expectLikeTheFile(
+      swapped, atlas::kTrimmed, atlas::kPage0, [](Sprite&) {}, "swapped in");
+  Ref<Sprite> s = swapped(atlas::kTrimmed);
+  EXPECT_TRUE(s->isFlippedX());
+  EXPECT_EQ(s->contentSize(), Size(40, 30));
+  EXPECT_EQ(s->scaleX(), 3.5f);
+  // And back to a plain file: the whole texture again.
+  ASSERT_TRUE(s->setTexture(atlas::plain(atlas::kOpaque)));
+  EXPECT_EQ(s->spriteFrame(), nullptr);
+  EXPECT_EQ(s->imageName(), atlas::plain(atlas::kOpaque));
+  EXPECT_EQ(s->quad().tr.x, 24.0f);
+}
+
+// Opaque frames keep the renderer's shortcuts although their page is not opaque as a whole.
+TEST_F(AtlasTest, OpaqueFramesDrawUnblendedAndHideWhatIsUnder) {
+  Ref<Scene> scene = Scene::create();
+  Ref<Sprite> under = Sprite::create(atlas::kTrimmed);
+  under->setPosition(100, 100);
+  scene->addChild(under);
+  Ref<Sprite> cover = Sprite::create(atlas::kOpaque);
+  ASSERT_FALSE(cover->texture()->isOpaque()) << "the page as a whole";
+  cover->setAnchorPoint({0, 0});
+  cover->setScale(640 / 24.0f + 1, 1136 / 16.0f + 1);
+  scene->addChild(cover);
+  drawScene(scene);
+  FrameStats st = view().renderer().lastFrameStats();
+  EXPECT_EQ(st.unblendedQuads, 1);
+  EXPECT_EQ(st.coveredQuads, 1);
+
+  // A large trimmed frame is not opaque: blended, and hides nothing.
+  cover->removeFromParent();
+  under->setScale(10);
+  drawScene(scene);
+  st = view().renderer().lastFrameStats();
+  EXPECT_EQ(st.unblendedQuads, 0);
+  EXPECT_EQ(st.coveredQuads, 0);
+}
+
+TEST_F(AtlasTest, CopiesPreferAPageAlreadyLoaded) {
+  Ref<Sprite> first = Sprite::create(atlas::kShared);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->texture()->fileName(), atlas::kPage1) << "nothing loaded: the first copy";
+  expectLikeTheFile(
+      plainSprite, atlas::kShared, atlas::kPage1, [](Sprite& s) { s.setScale(6); }, "first copy");
+  first = nullptr;
+  TextureCache::instance().removeAllTextures();
+  Ref<Sprite> other = Sprite::create(atlas::kTrimmed);
+  expectLikeTheFile(
+      plainSprite, atlas::kShared, atlas::kPage0, [](Sprite& s) { s.setScale(6); },
+      "the copy on the loaded page");
+}
+
+// Without a usable atlas every image comes from its file, and draws as before.
+TEST_F(AtlasTest, MissingOrDamagedAtlasFallsBackToTheFiles) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& dir)> damage;
+    std::size_t logLines;
+    const char* logged;  // part of the line
+  };
+  const auto editIndex = [](std::function<void(PlistValue&)> edit) {
+    return [edit](const fs::path& dir) {
+      PlistValue index = atlas::writeImagesAndPages(dir);
+      edit(index);
+      atlas::writeIndex(dir, index);
+    };
+  };
+  const auto firstCopy = [](PlistValue& index, const char* image) -> PlistValue& {
+    return index.find("frames")->find(image)->items()[0];
+  };
+  const std::vector<Case> cases = {
+      {"no index", [](const fs::path& dir) { fs::remove(dir / atlas::kIndex); }, 0, ""},
+      {"not a property list",
+       [](const fs::path& dir) {
+         ASSERT_TRUE(writeFileAtomically((dir / atlas::kIndex).string(), "<plist><dict>"));
+       },
+       1, "damaged"},
+      {"a missing key",
+       editIndex([&](PlistValue& index) { firstCopy(index, atlas::kOpaque).erase("sourceW"); }), 1,
+       "sourceW"},
+      {"a rectangle outside its page",
+       editIndex([&](PlistValue& index) { firstCopy(index, atlas::kTrimmed).set("x", 50); }), 1,
+       "outside page"},
+      {"no such page",
+       editIndex([&](PlistValue& index) { firstCopy(index, atlas::kTrimmed).set("page", 7); }), 1,
+       "no page 7"},
+      {"another format", editIndex([](PlistValue& index) { index.set("format", 2); }), 1, "format"},
+      {"a page missing", [](const fs::path& dir) { fs::remove(dir / atlas::kPage0); }, 1,
+       "atlas_test_0.png"},
+      {"a page of another size",
+       [](const fs::path& dir) { atlas::save(dir, atlas::kPage0, atlas::magentaPage(32, 32)); }, 1,
+       "32 x 32"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    atlas::write(dir_);
+    c.damage(dir_);
+    SpriteFrameCache::instance().reset();
+    TextureCache::instance().removeAllTextures();
+    std::vector<std::string>& log = captureLog();
+    for (const char* name : {atlas::kTrimmed, atlas::kOpaque, atlas::kTrimmed}) {
+      Ref<Sprite> s = Sprite::create(name);
+      ASSERT_TRUE(s) << name;
+      EXPECT_EQ(s->texture()->fileName(), name);
+      EXPECT_EQ(s->contentSize(), s->texture()->contentSize());
+    }
+    ASSERT_EQ(log.size(), c.logLines) << (log.empty() ? "" : log.front());
+    if (c.logLines) {
+      EXPECT_NE(log.front().find(c.logged), std::string::npos) << log.front();
+    }
+    setLogSink(nullptr);
+    const auto scaled = [](Sprite& s) {
+      s.setScale(3);
+      s.setFlippedX(true);
+    };
+    const Image fallback = drawOne(plainSprite, atlas::kTrimmed, scaled);
+    const Image file = drawOne(plainSprite, atlas::plain(atlas::kTrimmed), scaled);
+    EXPECT_EQ(atlas::maxDifference(fallback, file), 0);
+  }
+  // A page that fails leaves the other pages' frames alone.
+  atlas::write(dir_);
+  fs::remove(dir_ / atlas::kPage1);
+  SpriteFrameCache::instance().reset();
+  TextureCache::instance().removeAllTextures();
+  captureLog();
+  Ref<Sprite> shared = Sprite::create(atlas::kShared);
+  EXPECT_EQ(shared->texture()->fileName(), atlas::kPage0) << "the copy on the page that loads";
+  EXPECT_EQ(lines_.size(), 1u);
+}
+
+}  // namespace
+}  // namespace eng::test
