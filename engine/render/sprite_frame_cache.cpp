@@ -222,8 +222,14 @@ Ref<SpriteFrame> SpriteFrameCache::frameFor(const std::string& name) {
   }
   if (!texture)
     return nullptr;
-  return SpriteFrame::createTrimmed(texture, chosen->rect, chosen->offset, chosen->original,
-                                    chosen->opaque, name);
+  // An image without a visible texel is packed as one transparent texel; its ring would make
+  // any visible one at least two texels wide. Such frames draw nothing, like their files.
+  Rect rect = chosen->rect;
+  if ((rect.size.width == 1 && chosen->original.width >= 2) ||
+      (rect.size.height == 1 && chosen->original.height >= 2))
+    rect.size = {0, 0};
+  return SpriteFrame::createTrimmed(texture, rect, chosen->offset, chosen->original, chosen->opaque,
+                                    name);
 }
 
 }  // namespace eng

@@ -22,6 +22,7 @@ namespace eng::test::atlas {
 inline constexpr const char* kTrimmed = "trimmed.png";
 inline constexpr const char* kOpaque = "opaque.png";
 inline constexpr const char* kShared = "shared.png";
+inline constexpr const char* kEmpty = "empty.png";
 inline constexpr const char* kPage0 = "atlas_test_0.png";
 inline constexpr const char* kPage1 = "atlas_test_1.png";
 inline constexpr const char* kIndex = "atlases.plist";
@@ -77,6 +78,11 @@ inline Image sharedImage() {
     const bool in = x >= 2 && x <= 5 && y >= 2 && y <= 5;
     return in ? Texel{250, static_cast<uint8_t>(150 + x * 20), 30, 255} : Texel{0, 0, 0, 0};
   });
+}
+
+// 12 x 10, wholly transparent.
+inline Image emptyImage() {
+  return makeImage(12, 10, [](int, int) { return Texel{0, 0, 0, 0}; });
 }
 
 // The visible texels plus a one-texel ring, clamped to the image (1 x 1 when none).
@@ -153,9 +159,10 @@ inline void save(const std::filesystem::path& dir, const std::string& name, cons
 
 // The index as the packer writes it; tests damage it before writing when they need to.
 inline PlistValue writeImagesAndPages(const std::filesystem::path& dir) {
-  const Image trimmed = trimmedImage(), opaque = opaqueImage(), shared = sharedImage();
-  for (const auto& [name, image] :
-       {std::pair{kTrimmed, &trimmed}, std::pair{kOpaque, &opaque}, std::pair{kShared, &shared}}) {
+  const Image trimmed = trimmedImage(), opaque = opaqueImage(), shared = sharedImage(),
+              empty = emptyImage();
+  for (const auto& [name, image] : {std::pair{kTrimmed, &trimmed}, std::pair{kOpaque, &opaque},
+                                    std::pair{kShared, &shared}, std::pair{kEmpty, &empty}}) {
     save(dir, name, *image);
     save(dir, plain(name), *image);
   }
@@ -169,6 +176,7 @@ inline PlistValue writeImagesAndPages(const std::filesystem::path& dir) {
   };
   frames.set(kTrimmed, copies({place(page0, 0, trimmed, 2, 2)}));
   frames.set(kOpaque, copies({place(page0, 0, opaque, 30, 2)}));
+  frames.set(kEmpty, copies({place(page0, 0, empty, 12, 30)}));
   // The second page's copy comes first: the first copy wins unless another's page is loaded.
   frames.set(kShared, copies({place(page1, 1, shared, 5, 5), place(page0, 0, shared, 2, 30)}));
   save(dir, kPage0, page0);

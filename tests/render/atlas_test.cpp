@@ -209,6 +209,26 @@ TEST_F(AtlasTest, OpaqueFramesDrawUnblendedAndHideWhatIsUnder) {
   EXPECT_EQ(st.coveredQuads, 0);
 }
 
+// An image without a visible texel is packed as one transparent texel: its sprite keeps the
+// image's size and, like the file's, submits nothing.
+TEST_F(AtlasTest, AnEmptyImageDrawsNothing) {
+  for (const std::string& name : {std::string(atlas::kEmpty), atlas::plain(atlas::kEmpty)}) {
+    SCOPED_TRACE(name);
+    Ref<Scene> scene = Scene::create();
+    Ref<Sprite> s = Sprite::create(name);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->contentSize(), Size(12, 10));
+    s->setPosition(320, 568);
+    s->setScale(8);
+    scene->addChild(s);
+    drawScene(scene);
+    EXPECT_EQ(view().renderer().lastFrameStats().quadCommands, 0);
+    Director::instance().reset();
+    view().renderer().installInto(Director::instance());
+  }
+  EXPECT_EQ(Sprite::create(atlas::kEmpty)->texture()->fileName(), atlas::kPage0);
+}
+
 TEST_F(AtlasTest, CopiesPreferAPageAlreadyLoaded) {
   Ref<Sprite> first = Sprite::create(atlas::kShared);
   ASSERT_TRUE(first);
