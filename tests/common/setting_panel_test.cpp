@@ -149,8 +149,6 @@ TEST_F(SettingPanelTest, MusicButtonSwitchesMusicOnlyAndSwapsItsImage) {
   tap(kSettingsButton);
   seconds(0.9);
   eng::engine().audio().clearStartedEffects();
-  eng::Texture2D* off = eng::TextureCache::instance().addImage(SettingPanel::kMusicOffImage);
-  eng::Texture2D* on = eng::TextureCache::instance().addImage(SettingPanel::kMusicOnImage);
   eng::MenuItemImage* music = panel_->item(SettingPanel::kMusicTag);
 
   tap(unfoldedDown(SettingPanel::kMusicTag));
@@ -158,7 +156,7 @@ TEST_F(SettingPanelTest, MusicButtonSwitchesMusicOnlyAndSwapsItsImage) {
   EXPECT_FALSE(isMusicOn);
   EXPECT_EQ(audio.backgroundMusicVolume(), 0.0f);
   EXPECT_EQ(audio.effectsVolume(), effects);
-  EXPECT_EQ(music->normalImage()->texture(), off);
+  EXPECT_EQ(music->normalImage()->imageName(), SettingPanel::kMusicOffImage);
   EXPECT_FALSE(music->isEnabled());  // for 0.3 s
 
   seconds(0.4);
@@ -167,7 +165,7 @@ TEST_F(SettingPanelTest, MusicButtonSwitchesMusicOnlyAndSwapsItsImage) {
   EXPECT_EQ(started(SettingPanel::kTapSound), 0);  // switching on plays no tap
   EXPECT_TRUE(isMusicOn);
   EXPECT_GT(audio.backgroundMusicVolume(), 0.0f);
-  EXPECT_EQ(music->normalImage()->texture(), on);
+  EXPECT_EQ(music->normalImage()->imageName(), SettingPanel::kMusicOnImage);
 }
 
 TEST_F(SettingPanelTest, ShareCapturesUnsqueezedSharesAndRestoresTheSqueeze) {

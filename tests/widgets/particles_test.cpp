@@ -6,6 +6,7 @@
 
 #include "engine/particles/particle_snow.h"
 #include "engine/particles/particle_system.h"
+#include "engine/render/sprite_frame_cache.h"
 #include "tests/widgets/widget_test_support.h"
 
 namespace eng::test {
@@ -380,9 +381,8 @@ TEST_F(ParticlesTest, TheGamesParticleFilesLoadEmitAndDraw) {
   if (std::filesystem::is_directory(resources)) {
     for (const auto& entry : std::filesystem::directory_iterator(resources)) {
       // The level table and the atlas index are the only other property lists there.
-      const std::string name = entry.path().filename().string();
-      if (entry.path().extension() == ".plist" && name != "LevelInfo.plist" &&
-          name != "atlases.plist") {
+      if (entry.path().extension() == ".plist" && entry.path().filename() != "LevelInfo.plist" &&
+          entry.path().filename() != SpriteFrameCache::kIndexFile) {
         files.push_back(entry.path());
       }
     }
