@@ -237,6 +237,11 @@ const float* ProgramState::uniformValue(const std::string& name) const {
   return it == values_.end() ? nullptr : it->second.v.data();
 }
 
+bool ProgramState::drawsLike(const ProgramState& other) const {
+  return program_ == other.program_ && callbacks_.empty() && other.callbacks_.empty() &&
+         values_ == other.values_;
+}
+
 void ProgramState::apply() const {
   if (!program_)
     return;

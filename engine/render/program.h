@@ -78,8 +78,8 @@ class ProgramCache {
 };
 
 // The uniform values and callbacks one node draws with. Values are uploaded and callbacks run
-// each time a batch using this state is drawn. Quads batch together only when they share the
-// same state object (or have none).
+// each time a batch using this state is drawn. Quads batch together when they share the same
+// state object, have none, or have states that draw alike (see drawsLike).
 class ProgramState : public RefCounted {
  public:
   using UniformCallback = std::function<void(GLProgram* program, const Uniform& uniform)>;
@@ -104,12 +104,17 @@ class ProgramState : public RefCounted {
   // Uses the program, uploads the values and runs the callbacks (uniforms the program does not
   // have are skipped).
   void apply() const;
+  // Whether drawing with `other` sets the same GL state as drawing with this: the same program
+  // and equal values, and no callbacks on either (what those upload is not known). A few
+  // comparisons; no allocation.
+  bool drawsLike(const ProgramState& other) const;
 
  private:
   enum class Kind { Float, Int, Vec2, Vec3, Vec4, Mat3 };
   struct Value {
     Kind kind;
     std::array<float, 9> v{};
+    bool operator==(const Value&) const = default;
   };
   void set(const std::string& name, Kind kind, const float* v, int n);
 

@@ -604,13 +604,17 @@ void Renderer::execute(Pass& pass) {
           for (uint32_t q = 0; q < c.count; ++q)
             sum += pixelArea(src[q], pass.target.widthPixels, pass.target.heightPixels);
         }
-        const bool same = haveLast && !interrupted && tex == lastTexture && state == lastState &&
-                          blend == lastBlend;
+        // States of equal uniforms (hue sprites at one hue) draw alike: the batch uploads its
+        // first state's values.
+        const bool sameState =
+            state == lastState || (state && lastState && state->drawsLike(*lastState));
+        const bool same =
+            haveLast && !interrupted && tex == lastTexture && sameState && blend == lastBlend;
         if (!same) {
           if (haveLast) {
             const BatchBreak why = interrupted          ? BatchBreak::Custom
                                    : tex != lastTexture ? BatchBreak::Texture
-                                   : state != lastState ? BatchBreak::ProgramState
+                                   : !sameState         ? BatchBreak::ProgramState
                                                         : BatchBreak::Blend;
             ++stats_.breaks[static_cast<int>(why)];
           }

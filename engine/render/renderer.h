@@ -2,7 +2,7 @@
 // The renderer: nodes submit draw commands while the scene graph is visited; render() sorts
 // them by global z (stable, so scene-graph order decides among equal z, and negative global z
 // draws before everything at 0) and draws consecutive quads that share texture, program
-// state and blend factors with one draw call.
+// state (or states that draw alike) and blend factors with one draw call.
 //
 // Commands go into passes. A frame is one pass onto the screen; a render target's begin/end
 // opens a pass into its own framebuffer, which runs at its place in the enclosing pass (or on

@@ -177,16 +177,9 @@ void SpriteWithHue::updateAlpha() {
 void SpriteWithHue::updateColorMatrix() {
   hueMatrix(mat_, hue_);
   premultiplyAlpha(mat_, getAlpha());
-  if (eng::ProgramState* state = programState()) {
-    state->setUniformCallback("u_hue",
-                              [this](eng::GLProgram* program, const eng::Uniform& uniform) {
-                                hueUniformCallback(program, uniform);
-                              });
-  }
-}
-
-void SpriteWithHue::hueUniformCallback(eng::GLProgram*, const eng::Uniform& uniform) {
-  glUniformMatrix3fv(uniform.location, 1, GL_FALSE, &mat_[0][0]);
+  // A value, not a callback: sprites at the same hue and opacity then batch.
+  if (eng::ProgramState* state = programState())
+    state->setUniformMat3("u_hue", &mat_[0][0]);
 }
 
 void SpriteWithHue::updateColor() {

@@ -2,7 +2,8 @@
 // A sprite whose colours are rotated about the grey axis of RGB space by an angle (radians),
 // so one item image can be shown in any colour. The rotation runs in a fragment shader shared
 // by every instance (cached as "hue_program"); each sprite keeps its own program state with its
-// 3 x 3 colour matrix (already multiplied by the sprite's alpha) and "u_alpha".
+// 3 x 3 colour matrix "u_hue" (already multiplied by the sprite's alpha) and "u_alpha" as
+// values, so consecutive sprites at the same hue and opacity share a batch.
 
 #include <string>
 
@@ -39,7 +40,6 @@ class SpriteWithHue : public eng::Sprite {
   float getAlpha() const;
   void updateAlpha();
   void updateColorMatrix();
-  void hueUniformCallback(eng::GLProgram* program, const eng::Uniform& uniform);
   // The colour matrix as last computed (row-major).
   const float (&colorMatrix() const)[3][3] { return mat_; }
 

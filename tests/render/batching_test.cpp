@@ -69,11 +69,34 @@ TEST_F(BatchingTest, BatchTable) {
            s.addChild(sprite("a.png", i));
        },
        3, 11, BatchBreak::ProgramState, 2},
-      {"two hue sprites do not batch with each other",
+      {"hue sprites at the same hue and opacity batch with each other",
+       [](Scene& s) {
+         for (int i = 0; i < 3; ++i) {
+           Ref<SpriteWithHue> hue = SpriteWithHue::create("a.png");
+           hue->setPosition(300, 300);
+           hue->setHue(1.5f);
+           s.addChild(hue);
+         }
+       },
+       1, 3, BatchBreak::ProgramState, 0},
+      {"hue sprites at another hue or opacity do not",
+       [](Scene& s) {
+         for (int i = 0; i < 4; ++i) {
+           Ref<SpriteWithHue> hue = SpriteWithHue::create("a.png");
+           hue->setPosition(300, 300);
+           hue->setHue(i == 1 ? 0.5f : 0.0f);
+           hue->setOpacity(i == 3 ? 200 : 255);
+           s.addChild(hue);
+         }
+       },
+       4, 4, BatchBreak::ProgramState, 3},
+      {"a state with a callback batches only with itself",
        [](Scene& s) {
          for (int i = 0; i < 2; ++i) {
            Ref<SpriteWithHue> hue = SpriteWithHue::create("a.png");
            hue->setPosition(300, 300);
+           hue->programState()->setUniformCallback(
+               "u_alpha", [](GLProgram*, const Uniform& u) { glUniform1f(u.location, 1.0f); });
            s.addChild(hue);
          }
        },

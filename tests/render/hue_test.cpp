@@ -213,7 +213,7 @@ TEST_F(HueTest, SharedProgramOwnStateAndStableMatrix) {
   EXPECT_EQ(a->programState()->program(), cached);
   EXPECT_EQ(b->programState()->program(), cached);
   EXPECT_NE(a->programState(), b->programState());
-  EXPECT_TRUE(a->programState()->hasUniformCallback("u_hue"));
+  ASSERT_TRUE(a->programState()->uniformValue("u_hue"));
   EXPECT_EQ(a->getHue(), 0.0f);
 
   a->setHue(2.0f);
@@ -221,9 +221,12 @@ TEST_F(HueTest, SharedProgramOwnStateAndStableMatrix) {
   std::copy(&a->colorMatrix()[0][0], &a->colorMatrix()[0][0] + 9, &first[0][0]);
   for (int i = 0; i < 5; ++i)
     a->setHue(2.0f);
+  const float* uploaded = a->programState()->uniformValue("u_hue");
   for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j)
+    for (int j = 0; j < 3; ++j) {
       EXPECT_EQ(a->colorMatrix()[i][j], first[i][j]);
+      EXPECT_EQ(uploaded[i * 3 + j], first[i][j]) << "the state carries the matrix";
+    }
   }
 }
 
