@@ -195,11 +195,6 @@ Texture2D* SpriteFrameCache::loadPage(Page& page) {
   return texture;
 }
 
-bool SpriteFrameCache::contains(const std::string& name) {
-  ensureLoaded();
-  return frames_.count(name) != 0;
-}
-
 Ref<SpriteFrame> SpriteFrameCache::frameFor(const std::string& name) {
   ensureLoaded();
   auto it = frames_.find(name);

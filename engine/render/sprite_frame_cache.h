@@ -9,9 +9,11 @@
 // not hold loads from its own file as before.
 //
 // The index is read through the texture cache's resolver the first time a frame is asked for,
-// and again after the resolver changes. No index: every image comes from its file. A damaged
+// and again after the resolver changes. No index: every image comes from its file, without a
+// word (a build before packing, a test's own resources). A damaged
 // index (not a property list, a missing key, a rectangle outside its page) or a page that
-// cannot be loaded: one log line, and the images concerned come from their files.
+// cannot be loaded: one log line, and the images concerned come from their files. Main thread
+// only, like the texture cache.
 
 #include <string>
 #include <unordered_map>
@@ -36,8 +38,6 @@ class SpriteFrameCache {
   // when the image is to be loaded from its file. Among several copies of an image the one
   // whose page is already loaded wins, else the first. Needs a current GL context.
   Ref<SpriteFrame> frameFor(const std::string& name);
-  // Whether the index lists `name` (reads the index, loads no page).
-  bool contains(const std::string& name);
   // Forgets the index; the next request reads it again.
   void reset();
 
