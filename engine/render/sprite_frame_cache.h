@@ -10,10 +10,9 @@
 //
 // The index is read through the texture cache's resolver the first time a frame is asked for,
 // and again after the resolver changes. No index: every image comes from its file, without a
-// word (a build before packing, a test's own resources). A damaged
-// index (not a property list, a missing key, a rectangle outside its page) or a page that
-// cannot be loaded: one log line, and the images concerned come from their files. Main thread
-// only, like the texture cache.
+// word (a build before packing, a test's own resources). A damaged index (not a property list,
+// a missing key, a rectangle outside its page) or a page that cannot be loaded: one log line,
+// and the images concerned come from their files. Main thread only, like the texture cache.
 
 #include <string>
 #include <unordered_map>
