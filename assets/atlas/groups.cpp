@@ -46,7 +46,10 @@ const std::vector<Group>& groups() {
       {"spaface", join({{"spa_hair_*.png", "brow_*.png", "Char_eye_*.png"}, kSettingsPanel})},
       // Drawn by the tree and the gallery, always unblended (a batch of its own): one copy.
       {"treebg", {"TD_BG.png"}},
-      {"tree", join({{"TD_Tree_main.png", "TD_Thum_*.png", "TD_Main_btn_*.png", "setting_Next.png"},
+      // With copies of the image each ornament layer is made from while still hidden, so
+      // building the scene loads none of the ornament pages.
+      {"tree", join({{"TD_Tree_main.png", "TD_Thum_*.png", "TD_Main_btn_*.png", "setting_Next.png",
+                      "TD_Main_?_3.png"},
                      kThumbnailStrip,
                      kActivityShared})},
       // The ornament layers: those at local z 0 and those drawn above them at z 2.
