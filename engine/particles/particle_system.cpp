@@ -15,8 +15,12 @@ namespace {
 
 const char* const kUpdateKey = "eng.particles.update";
 const char* const kLogTag = "particles";
-// Reserved texture-cache key of the generated dot (no file can be named like this).
-const char* const kDotTextureKey = "<engine:particle-dot>";
+// Reserved texture-cache key of the generated dot (no file can be named like this). A string
+// made once: the lookup runs at every draw of a system without a texture.
+const std::string& dotTextureKey() {
+  static const std::string key = "<engine:particle-dot>";
+  return key;
+}
 constexpr int kDotTexturePixels = 32;
 // Emission that falls short of a whole particle by less than this (float rounding over many
 // frames) still emits it, so a burst of rate x duration particles comes out whole.
@@ -53,7 +57,7 @@ Texture2D* loadTexture(const std::string& name, const std::string& directory) {
 
 Texture2D* particleDotTexture() {
   TextureCache& cache = TextureCache::instance();
-  if (Texture2D* t = cache.textureForKey(kDotTextureKey))
+  if (Texture2D* t = cache.textureForKey(dotTextureKey()))
     return t;
   Image image;
   image.width = image.height = kDotTexturePixels;
@@ -73,7 +77,7 @@ Texture2D* particleDotTexture() {
     logf(kLogTag, "cannot make the particle dot texture: %s", error.c_str());
     return nullptr;
   }
-  cache.addTexture(kDotTextureKey, texture);
+  cache.addTexture(dotTextureKey(), texture);
   return texture.get();
 }
 
@@ -125,7 +129,9 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config,
       texture_ = loadTexture(config_.textureFileName, textureDirectory);
   }
   particles_.clear();
+  // Room for a full emitter up front, so that steady frames never grow these.
   particles_.reserve(static_cast<std::size_t>(config_.maxParticles));
+  quads_.reserve(static_cast<std::size_t>(config_.maxParticles));
   active_ = true;
   elapsedSeconds_ = 0;
   emitAccumulator_ = 0;
@@ -137,6 +143,8 @@ void ParticleSystem::setTotalParticles(int count) {
   config_.maxParticles = std::clamp(count, 0, kMaxParticlesPerEmitter);
   if (particleCount() > config_.maxParticles)
     particles_.resize(config_.maxParticles);
+  particles_.reserve(static_cast<std::size_t>(config_.maxParticles));
+  quads_.reserve(static_cast<std::size_t>(config_.maxParticles));
 }
 
 void ParticleSystem::stopSystem() {

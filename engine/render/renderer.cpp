@@ -25,6 +25,10 @@ static_assert(Renderer::kMaxQuadsPerBuffer * kVerticesPerQuad - 1 <= 0xFFFF,
 // Quads of opaque art at least this large (pixels) are drawn with blending off; smaller ones
 // keep blending so that they still batch with translucent quads of the same texture.
 constexpr float kUnblendedMinPixels = 64 * 64;
+// Room a new pass starts with: a scene whose quad count creeps up at rest (a sprite that
+// appears late, a few more particles) then grows no vector in a steady frame.
+constexpr std::size_t kInitialPassQuads = 512;
+constexpr std::size_t kInitialPassCommands = 128;
 
 // Whether the parallelogram bl, br, tl (tr opposite bl) contains all of clip space.
 bool coversClipSpace(const Quad& q) {
@@ -128,17 +132,23 @@ struct Renderer::Batch {
 };
 
 std::unique_ptr<Renderer::Pass> Renderer::newPass() {
-  if (freePasses_.empty())
-    return std::make_unique<Pass>();
+  if (freePasses_.empty()) {
+    auto pass = std::make_unique<Pass>();
+    pass->commands.reserve(kInitialPassCommands);
+    pass->quads.reserve(kInitialPassQuads);
+    return pass;
+  }
   std::unique_ptr<Pass> pass = std::move(freePasses_.back());
   freePasses_.pop_back();
   return pass;
 }
 
 // Empties a drawn pass (its vectors keep their capacity) and keeps it for the next frame.
+// Children go back last first and the pass itself on top, so that the next frame, opening its
+// passes in the same order, gets each one back in the same role (with the room it grew to).
 void Renderer::recycle(std::unique_ptr<Pass> pass) {
-  for (auto& child : pass->passes)
-    recycle(std::move(child));
+  for (auto child = pass->passes.rbegin(); child != pass->passes.rend(); ++child)
+    recycle(std::move(*child));
   pass->passes.clear();
   pass->commands.clear();
   pass->quads.clear();
@@ -439,8 +449,8 @@ void Renderer::render() {
   for (auto& pass : ready)
     execute(*pass);
   drawingPass_ = nullptr;
-  for (auto& pass : ready)
-    recycle(std::move(pass));
+  for (auto pass = ready.rbegin(); pass != ready.rend(); ++pass)
+    recycle(std::move(*pass));
   ready.clear();
 }
 
