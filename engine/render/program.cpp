@@ -1,5 +1,6 @@
 #include "engine/render/program.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -118,6 +119,8 @@ bool GLProgram::build(std::string* error) {
     return false;
   }
   id_ = id;
+  static unsigned links = 0;
+  link_ = ++links;
   uniforms_.clear();
   GLint count = 0;
   glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
@@ -199,10 +202,17 @@ GLProgram* ProgramCache::standardProgram() {
 // --- program state ---
 
 void ProgramState::set(const std::string& name, Kind kind, const float* v, int n) {
-  Value value{kind, {}};
+  auto it = std::find_if(values_.begin(), values_.end(),
+                         [&](const Value& value) { return value.name == name; });
+  if (it == values_.end()) {
+    values_.push_back({name, kind, {}, -1});
+    it = values_.end() - 1;
+    resolvedLink_ = 0;
+  }
+  it->kind = kind;
+  it->v = {};
   for (int i = 0; i < n; ++i)
-    value.v[static_cast<std::size_t>(i)] = v[i];
-  values_[name] = value;
+    it->v[static_cast<std::size_t>(i)] = v[i];
 }
 
 void ProgramState::setUniformFloat(const std::string& name, float v) {
@@ -229,25 +239,58 @@ void ProgramState::setUniformMat3(const std::string& name, const float* m) {
 }
 
 void ProgramState::setUniformCallback(const std::string& name, UniformCallback callback) {
-  callbacks_[name] = std::move(callback);
+  for (Callback& c : callbacks_) {
+    if (c.name == name) {
+      c.callback = std::move(callback);
+      return;
+    }
+  }
+  callbacks_.push_back({name, std::move(callback), nullptr});
+  resolvedLink_ = 0;
+}
+
+bool ProgramState::hasUniformCallback(const std::string& name) const {
+  return std::any_of(callbacks_.begin(), callbacks_.end(),
+                     [&](const Callback& c) { return c.name == name; });
 }
 
 const float* ProgramState::uniformValue(const std::string& name) const {
-  auto it = values_.find(name);
-  return it == values_.end() ? nullptr : it->second.v.data();
+  for (const Value& value : values_) {
+    if (value.name == name)
+      return value.v.data();
+  }
+  return nullptr;
 }
 
 bool ProgramState::drawsLike(const ProgramState& other) const {
-  return program_ == other.program_ && callbacks_.empty() && other.callbacks_.empty() &&
-         values_ == other.values_;
+  if (program_ != other.program_ || !callbacks_.empty() || !other.callbacks_.empty() ||
+      values_.size() != other.values_.size())
+    return false;
+  // Values are kept in the order they were first set; states made by the same code match.
+  for (std::size_t i = 0; i < values_.size(); ++i) {
+    const Value &a = values_[i], &b = other.values_[i];
+    if (a.kind != b.kind || a.v != b.v || a.name != b.name)
+      return false;
+  }
+  return true;
+}
+
+void ProgramState::resolve() const {
+  for (Value& value : values_)
+    value.location = program_->uniformLocation(value.name);
+  for (Callback& c : callbacks_)
+    c.uniform = program_->uniform(c.name);
+  resolvedLink_ = program_->link();
 }
 
 void ProgramState::apply() const {
   if (!program_)
     return;
   program_->use();
-  for (const auto& [name, value] : values_) {
-    const GLint loc = program_->uniformLocation(name);
+  if (resolvedLink_ != program_->link() || resolvedLink_ == 0)
+    resolve();
+  for (const Value& value : values_) {
+    const GLint loc = value.location;
     if (loc < 0)
       continue;
     const float* v = value.v.data();
@@ -272,10 +315,9 @@ void ProgramState::apply() const {
         break;
     }
   }
-  for (const auto& [name, callback] : callbacks_) {
-    const Uniform* u = program_->uniform(name);
-    if (u && callback)
-      callback(program_.get(), *u);
+  for (const Callback& c : callbacks_) {
+    if (c.uniform && c.callback)
+      c.callback(program_.get(), *c.uniform);
   }
 }
 

@@ -9,9 +9,9 @@
 
 #include <array>
 #include <functional>
-#include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/render/gl.h"
@@ -47,6 +47,9 @@ class GLProgram : public RefCounted, private GraphicsResource {
   ~GLProgram() override;
 
   GLuint id() const { return id_; }
+  // Changes at every successful link (a new program, or the same one rebuilt after a context
+  // loss), so that what was looked up in one link is not used with the next; 0 before any.
+  unsigned link() const { return link_; }
   // The active uniform of that name, or null.
   const Uniform* uniform(const std::string& name) const;
   GLint uniformLocation(const std::string& name) const;
@@ -58,6 +61,7 @@ class GLProgram : public RefCounted, private GraphicsResource {
   bool restoreGraphics(std::string* error) override;
 
   GLuint id_ = 0;
+  unsigned link_ = 0;
   std::string vertexSource_, fragmentSource_;
   std::unordered_map<std::string, Uniform> uniforms_;
 };
@@ -79,7 +83,8 @@ class ProgramCache {
 
 // The uniform values and callbacks one node draws with. Values are uploaded and callbacks run
 // each time a batch using this state is drawn. Quads batch together when they share the same
-// state object, have none, or have states that draw alike (see drawsLike).
+// state object, have none, or have states that draw alike (see drawsLike). Uniforms are found by
+// name once per link of the program (again after a context loss), not at every batch.
 class ProgramState : public RefCounted {
  public:
   using UniformCallback = std::function<void(GLProgram* program, const Uniform& uniform)>;
@@ -97,7 +102,7 @@ class ProgramState : public RefCounted {
   void setUniformMat3(const std::string& name, const float* m);
   // Registering again under the same name replaces the earlier callback.
   void setUniformCallback(const std::string& name, UniformCallback callback);
-  bool hasUniformCallback(const std::string& name) const { return callbacks_.count(name) != 0; }
+  bool hasUniformCallback(const std::string& name) const;
   // The value last set for `name` (up to 9 floats), or null.
   const float* uniformValue(const std::string& name) const;
 
@@ -112,15 +117,25 @@ class ProgramState : public RefCounted {
  private:
   enum class Kind { Float, Int, Vec2, Vec3, Vec4, Mat3 };
   struct Value {
+    std::string name;
     Kind kind;
     std::array<float, 9> v{};
-    bool operator==(const Value&) const = default;
+    GLint location = -1;  // in the link resolved for
+  };
+  struct Callback {
+    std::string name;
+    UniformCallback callback;
+    const Uniform* uniform = nullptr;  // the program's, in the link resolved for; null: none
   };
   void set(const std::string& name, Kind kind, const float* v, int n);
+  // Looks the names up in the program's current link.
+  void resolve() const;
 
   Ref<GLProgram> program_;
-  std::map<std::string, Value> values_;
-  std::map<std::string, UniformCallback> callbacks_;
+  // A handful of uniforms per state: a short list searched by name only when one is set.
+  mutable std::vector<Value> values_;
+  mutable std::vector<Callback> callbacks_;
+  mutable unsigned resolvedLink_ = 0;  // 0: not resolved (or a uniform was added since)
 };
 
 }  // namespace eng

@@ -175,11 +175,19 @@ void SpriteWithHue::updateAlpha() {
 }
 
 void SpriteWithHue::updateColorMatrix() {
+  const float alpha = getAlpha();
+  if (matrixKnown_ && matrixHue_ == hue_ && matrixAlpha_ == alpha)
+    return;
   hueMatrix(mat_, hue_);
-  premultiplyAlpha(mat_, getAlpha());
+  premultiplyAlpha(mat_, alpha);
   // A value, not a callback: sprites at the same hue and opacity then batch.
-  if (eng::ProgramState* state = programState())
-    state->setUniformMat3("u_hue", &mat_[0][0]);
+  eng::ProgramState* state = programState();
+  if (!state)
+    return;
+  state->setUniformMat3("u_hue", &mat_[0][0]);
+  matrixKnown_ = true;
+  matrixHue_ = hue_;
+  matrixAlpha_ = alpha;
 }
 
 void SpriteWithHue::updateColor() {

@@ -52,4 +52,7 @@ class SpriteWithHue : public eng::Sprite {
  private:
   float hue_ = 0;
   float mat_[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  // The angle and alpha mat_ was computed for: it is computed again only when one changes.
+  bool matrixKnown_ = false;
+  float matrixHue_ = 0, matrixAlpha_ = 0;
 };

@@ -251,5 +251,53 @@ TEST_F(ContextLossTest, TextureWhoseFileIsGoneComesBackTransparent) {
   EXPECT_EQ(gone->contentSize().width, 50.0f);
 }
 
+// A program state finds its uniforms once per link: one added after the first draw still
+// reaches the shader, and after the program is linked anew (a new context) every value and
+// callback is uploaded to the new link's locations.
+TEST_F(ContextLossTest, ProgramStateFindsItsUniformsAgainForEachLink) {
+  const char* const kFragment = R"(#version 100
+precision mediump float;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform vec4 u_colour;
+uniform float u_scale;
+uniform float u_green;
+void main() {
+  float a = texture2D(u_texture, v_texCoord).a;
+  gl_FragColor = vec4(u_colour.r * u_scale, u_green, u_colour.b, 1.0) * a;
+}
+)";
+  std::string error;
+  Ref<GLProgram> program =
+      GLProgram::create(positionTextureColorNoMvpVertexShader(), kFragment, &error);
+  ASSERT_TRUE(program) << error;
+  Ref<ProgramState> state = ProgramState::create(program.get());
+  state->setUniformVec4("u_colour", 1, 0, 0.5f, 1);
+  float green = 0;
+  state->setUniformCallback("u_green", [&green](GLProgram*, const Uniform& u) {
+    glUniform1f(u.location, green);
+  });
+  Ref<Sprite> sprite = Sprite::create("dot.png");
+  ASSERT_TRUE(sprite);
+  sprite->setProgramState(state.get());
+  sprite->setPosition(100, 100);
+  Ref<Scene> scene = Scene::create();
+  scene->addChild(sprite);
+
+  // u_scale not set yet: GL's initial 0.
+  EXPECT_TRUE(near(at(drawScene(scene), 100, 100), {0, 0, 128, 255}, 1));
+  state->setUniformFloat("u_scale", 1);
+  green = 1;
+  EXPECT_TRUE(near(at(drawScene(scene), 100, 100), {255, 255, 128, 255}, 1))
+      << "a uniform added after the first draw is uploaded";
+
+  const unsigned firstLink = program->link();
+  ASSERT_TRUE(GraphicsResources::simulateContextLoss(&error)) << error;
+  EXPECT_NE(program->link(), firstLink);
+  state->setUniformFloat("u_scale", 0.5f);
+  EXPECT_TRUE(near(at(drawScene(scene), 100, 100), {128, 255, 128, 255}, 1))
+      << "values and callbacks reach the relinked program";
+}
+
 }  // namespace
 }  // namespace eng::test
