@@ -92,7 +92,8 @@ static bool firstFailureOf(const std::string& path, const std::string& error) {
 Ref<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
   // Particle files are resources like images: found through the same resolver.
   std::string path = TextureCache::instance().resolve(plistFile);
-  if (path.empty()) path = plistFile;
+  if (path.empty())
+    path = plistFile;
   std::string error;
   std::optional<ParticleConfig> config = loadParticleFile(path, &error);
   if (!config) {

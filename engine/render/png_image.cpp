@@ -2,7 +2,10 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/render/texture.h"
@@ -52,7 +55,268 @@ bool chunksFit(const unsigned char* data, std::size_t size, std::string* error) 
   return true;  // no IEND: libpng says what is missing
 }
 
+// The size caps of every decoder: sides, pixel count, and what the file's length can hold.
+bool sizeAccepted(png_uint_32 width, png_uint_32 height, std::size_t fileSize, std::string* error) {
+  if (width == 0 || height == 0 || width > kMaxPngSide || height > kMaxPngSide) {
+    setError(error,
+             "PNG size out of range: " + std::to_string(width) + " x " + std::to_string(height));
+    return false;
+  }
+  const std::uint64_t pixels = static_cast<std::uint64_t>(width) * height;
+  if (pixels > kMaxPngPixels || pixels * 4 > fileSize * kMaxRgbaBytesPerFileByte) {
+    setError(error, "PNG of " + std::to_string(width) + " x " + std::to_string(height) +
+                        (pixels > kMaxPngPixels
+                             ? " pixels is too large"
+                             : " pixels cannot fit in " + std::to_string(fileSize) + " bytes"));
+    return false;
+  }
+  return true;
+}
+
+// --- row-by-row reading for textures (libpng's low-level API) ---
+//
+// libpng reports errors by longjmp: the functions that call into it below hold no C++ objects
+// that need destroying, and everything that outlives an error lives in the caller.
+
+constexpr std::size_t kPngMessageBytes = 200;
+
+struct RowReader {
+  const unsigned char* data;
+  std::size_t size;
+  std::size_t at;
+  char message[kPngMessageBytes];
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t count) {
+  auto* r = static_cast<RowReader*>(png_get_io_ptr(png));
+  if (count > r->size - r->at)
+    png_error(png, "the file ends early");
+  std::memcpy(out, r->data + r->at, count);
+  r->at += count;
+}
+
+void onPngError(png_structp png, png_const_charp message) {
+  auto* r = static_cast<RowReader*>(png_get_error_ptr(png));
+  std::snprintf(r->message, sizeof r->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+struct RowLayout {
+  png_uint_32 width = 0, height = 0;
+  int passes = 1;
+  bool direct = false;  // 8 bits a channel, no gamma to apply: rows as stored, expanded
+};
+
+// Reads the header and asks for RGBA8 rows. `direct` is false for files whose colours need
+// converting (16-bit channels, a stated gamma or colour profile): those are left to the
+// simplified API, which converts them as decodePng does.
+bool readLayout(png_structp png, png_infop info, RowLayout* layout) {
+  if (setjmp(png_jmpbuf(png)))
+    return false;
+  png_read_info(png, info);
+  layout->width = png_get_image_width(png, info);
+  layout->height = png_get_image_height(png, info);
+  const int depth = png_get_bit_depth(png, info);
+  const int type = png_get_color_type(png, info);
+  layout->direct = depth <= 8 && !png_get_valid(png, info, PNG_INFO_gAMA) &&
+                   !png_get_valid(png, info, PNG_INFO_iCCP) &&
+                   !png_get_valid(png, info, PNG_INFO_cHRM);
+  if (!layout->direct)
+    return true;
+  if (type == PNG_COLOR_TYPE_PALETTE)
+    png_set_palette_to_rgb(png);
+  if (type == PNG_COLOR_TYPE_GRAY && depth < 8)
+    png_set_expand_gray_1_2_4_to_8(png);
+  if (png_get_valid(png, info, PNG_INFO_tRNS))
+    png_set_tRNS_to_alpha(png);
+  if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA)
+    png_set_gray_to_rgb(png);
+  if (!(type & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  layout->passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<png_size_t>(layout->width) * 4)
+    png_error(png, "unexpected row layout");
+  return true;
+}
+
+// What the premultiplying pass finds: whether every alpha is 255, and the box of the texels
+// whose alpha is above 0.
+struct RowScan {
+  bool opaque = true;
+  int left = 0, right = -1, top = -1, bottom = -1;
+  explicit RowScan(int width) : left(width) {}
+
+  void row(uint8_t* p, int width, int y) {
+    int first = -1, last = -1;
+    for (int x = 0; x < width; ++x, p += 4) {
+      const unsigned a = p[3];
+      if (a == 255) {
+        if (first < 0)
+          first = x;
+        last = x;
+        continue;
+      }
+      opaque = false;
+      if (a == 0) {
+        p[0] = p[1] = p[2] = 0;
+        continue;
+      }
+      if (first < 0)
+        first = x;
+      last = x;
+      for (int c = 0; c < 3; ++c)
+        p[c] = static_cast<uint8_t>((p[c] * a + 127) / 255);
+    }
+    if (first < 0)
+      return;
+    if (top < 0)
+      top = y;
+    bottom = y;
+    left = std::min(left, first);
+    right = std::max(right, last);
+  }
+
+  void finish(TextureImage* out) const {
+    out->opaque = opaque;
+    out->visible =
+        top < 0 ? Rect(0, 0, 0, 0)
+                : Rect(static_cast<float>(left), static_cast<float>(top),
+                       static_cast<float>(right - left + 1), static_cast<float>(bottom - top + 1));
+  }
+};
+
+// Decodes every row into `pixels`; a non-interlaced image is premultiplied and measured row by
+// row while the row is still in cache.
+bool readRows(png_structp png, const RowLayout* layout, uint8_t* pixels, RowScan* scan) {
+  if (setjmp(png_jmpbuf(png)))
+    return false;
+  const std::size_t stride = static_cast<std::size_t>(layout->width) * 4;
+  const int width = static_cast<int>(layout->width);
+  const int height = static_cast<int>(layout->height);
+  for (int pass = 0; pass < layout->passes; ++pass) {
+    for (int y = 0; y < height; ++y) {
+      uint8_t* row = pixels + stride * static_cast<std::size_t>(y);
+      png_read_row(png, row, nullptr);
+      if (layout->passes == 1)
+        scan->row(row, width, y);
+    }
+  }
+  if (layout->passes > 1) {
+    for (int y = 0; y < height; ++y)
+      scan->row(pixels + stride * static_cast<std::size_t>(y), width, y);
+  }
+  return true;
+}
+
+// Frees libpng's reading state however the read ends.
+struct PngReadGuard {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ~PngReadGuard() {
+    if (png)
+      png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+  }
+};
+
 }  // namespace
+
+bool decodePngForTexture(const void* data, std::size_t size, TextureImage* out,
+                         std::string* error) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  if (size < 8 || png_sig_cmp(bytes, 0, 8) != 0) {
+    setError(error, "not a readable PNG: no PNG signature");
+    return false;
+  }
+  if (!chunksFit(bytes, size, error))
+    return false;
+  RowReader reader{bytes, size, 8, {}};
+  PngReadGuard guard;
+  guard.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, onPngError, onPngWarning);
+  if (guard.png)
+    guard.info = png_create_info_struct(guard.png);
+  if (!guard.png || !guard.info) {
+    setError(error, "PNG decoding failed: out of memory");
+    return false;
+  }
+  png_set_read_fn(guard.png, &reader, readFromMemory);
+  png_set_sig_bytes(guard.png, 8);
+  png_set_user_limits(guard.png, kMaxPngSide, kMaxPngSide);
+#ifdef PNG_IGNORE_ADLER32
+  // Each chunk's CRC already guards the compressed bytes; zlib's second checksum over every
+  // decompressed byte is a tenth of the decoding time.
+  png_set_option(guard.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+  RowLayout layout;
+  if (!readLayout(guard.png, guard.info, &layout)) {
+    setError(error, std::string("not a readable PNG: ") + reader.message);
+    return false;
+  }
+  if (!sizeAccepted(layout.width, layout.height, size, error))
+    return false;
+  const std::size_t byteCount = static_cast<std::size_t>(layout.width) * layout.height * 4;
+  TextureImage image;
+  image.width = static_cast<int>(layout.width);
+  image.height = static_cast<int>(layout.height);
+  image.pixels.reset(new uint8_t[byteCount]);
+  RowScan scan(image.width);
+  if (layout.direct) {
+    if (!readRows(guard.png, &layout, image.pixels.get(), &scan)) {
+      setError(error, std::string("PNG decoding failed: ") + reader.message);
+      return false;
+    }
+  } else {
+    // Colours to convert: the simplified API, as decodePng, then the same pass over the rows.
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, data, size)) {
+      setError(error, std::string("not a readable PNG: ") + png.message);
+      return false;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    if (!png_image_finish_read(&png, nullptr, image.pixels.get(), 0, nullptr)) {
+      setError(error, std::string("PNG decoding failed: ") + png.message);
+      png_image_free(&png);
+      return false;
+    }
+    const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
+    for (int y = 0; y < image.height; ++y)
+      scan.row(image.pixels.get() + stride * static_cast<std::size_t>(y), image.width, y);
+  }
+  scan.finish(&image);
+  *out = std::move(image);
+  return true;
+}
+
+Rect premultiplyAndMeasure(uint8_t* pixels, int width, int height) {
+  RowScan scan(width);
+  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    scan.row(pixels + stride * static_cast<std::size_t>(y), width, y);
+  if (scan.opaque)
+    return Rect(0, 0, -1, -1);
+  TextureImage measured;
+  scan.finish(&measured);
+  return measured.visible;
+}
+
+bool loadPngFileForTexture(const std::string& path, TextureImage* out, std::string* error) {
+  std::string readError;
+  const auto bytes = FileUtils::readFile(path, &readError);
+  if (!bytes) {
+    setError(error, path + ": " + readError);
+    return false;
+  }
+  std::string decodeError;
+  if (!decodePngForTexture(bytes->data(), bytes->size(), out, &decodeError)) {
+    setError(error, path + ": " + decodeError);
+    return false;
+  }
+  return true;
+}
 
 bool decodePng(const void* data, std::size_t size, Image* out, std::string* error) {
   png_image png;
@@ -64,22 +328,11 @@ bool decodePng(const void* data, std::size_t size, Image* out, std::string* erro
     setError(error, std::string("not a readable PNG: ") + png.message);
     return false;
   }
-  if (png.width == 0 || png.height == 0 || png.width > kMaxPngSide || png.height > kMaxPngSide) {
+  if (!sizeAccepted(png.width, png.height, size, error)) {
     png_image_free(&png);
-    setError(error, "PNG size out of range: " + std::to_string(png.width) + " x " +
-                        std::to_string(png.height));
     return false;
   }
   png.format = PNG_FORMAT_RGBA;
-  const std::uint64_t pixels = static_cast<std::uint64_t>(png.width) * png.height;
-  if (pixels > kMaxPngPixels || pixels * 4 > size * kMaxRgbaBytesPerFileByte) {
-    png_image_free(&png);
-    setError(error, "PNG of " + std::to_string(png.width) + " x " + std::to_string(png.height) +
-                        (pixels > kMaxPngPixels
-                             ? " pixels is too large"
-                             : " pixels cannot fit in " + std::to_string(size) + " bytes"));
-    return false;
-  }
   Image image;
   image.width = static_cast<int>(png.width);
   image.height = static_cast<int>(png.height);

@@ -38,41 +38,6 @@ bool sizeFits(int width, int height, std::string* error) {
   return true;
 }
 
-// The bounding box of the texels with alpha above 0 (empty when there is none): rows from
-// both ends first, then each remaining row only as far as the box found so far.
-Rect visibleBounds(const Image& image) {
-  const int w = image.width, h = image.height;
-  const auto alpha = [&image](int x, int y) { return image.pixel(x, y)[3]; };
-  const auto rowEmpty = [&](int y) {
-    for (int x = 0; x < w; ++x)
-      if (alpha(x, y))
-        return false;
-    return true;
-  };
-  int top = 0, bottom = h - 1;
-  while (top < h && rowEmpty(top))
-    ++top;
-  if (top == h)
-    return Rect(0, 0, 0, 0);
-  while (bottom > top && rowEmpty(bottom))
-    --bottom;
-  int left = w, right = -1;
-  for (int y = top; y <= bottom; ++y) {
-    for (int x = 0; x < left; ++x)
-      if (alpha(x, y)) {
-        left = x;
-        break;
-      }
-    for (int x = w - 1; x > right; --x)
-      if (alpha(x, y)) {
-        right = x;
-        break;
-      }
-  }
-  return Rect(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right - left + 1),
-              static_cast<float>(bottom - top + 1));
-}
-
 }  // namespace
 
 Ref<Texture2D> Texture2D::createFromImage(const Image& straight, std::string* error) {
@@ -82,12 +47,10 @@ Ref<Texture2D> Texture2D::createFromImage(const Image& straight, std::string* er
   }
   if (!sizeFits(straight.width, straight.height, error))
     return nullptr;
+  // Kept for a context loss: made in code, there is no file to reload it from.
   Image premultiplied = straight;
-  premultiplyImage(premultiplied);
-  bool opaque = true;
-  for (std::size_t i = 3; i < premultiplied.pixels.size() && opaque; i += 4) {
-    opaque = premultiplied.pixels[i] == 255;
-  }
+  const Rect visible =
+      premultiplyAndMeasure(premultiplied.pixels.data(), straight.width, straight.height);
   Ref<Texture2D> t = make<Texture2D>();
   glGenTextures(1, &t->name_);
   if (!upload(t->name_, straight.width, straight.height, premultiplied.pixels.data())) {
@@ -96,11 +59,36 @@ Ref<Texture2D> Texture2D::createFromImage(const Image& straight, std::string* er
   }
   t->width_ = straight.width;
   t->height_ = straight.height;
-  t->opaque_ = opaque;
-  t->visible_ = opaque ? Rect(0, 0, static_cast<float>(straight.width),
-                              static_cast<float>(straight.height))
-                       : visibleBounds(straight);
+  t->opaque_ = visible.size.width < 0;
+  t->visible_ = t->opaque_ ? Rect(0, 0, static_cast<float>(straight.width),
+                                  static_cast<float>(straight.height))
+                           : visible;
   t->kept_ = std::move(premultiplied);
+  return t;
+}
+
+Ref<Texture2D> Texture2D::createFromFile(const std::string& fileName, const std::string& path,
+                                         std::string* error) {
+  TextureImage image;
+  if (!loadPngFileForTexture(path, &image, error))
+    return nullptr;
+  if (!sizeFits(image.width, image.height, error))
+    return nullptr;
+  Ref<Texture2D> t = make<Texture2D>();
+  glGenTextures(1, &t->name_);
+  if (!upload(t->name_, image.width, image.height, image.pixels.get())) {
+    setError(error, "the device could not store the texture");
+    return nullptr;
+  }
+  t->width_ = image.width;
+  t->height_ = image.height;
+  t->opaque_ = image.opaque;
+  t->visible_ = image.opaque
+                    ? Rect(0, 0, static_cast<float>(image.width), static_cast<float>(image.height))
+                    : image.visible;
+  t->fileName_ = fileName;
+  // Reloaded from the file after a context loss: no copy of the pixels is kept.
+  t->origin_ = Origin::File;
   return t;
 }
 
@@ -133,44 +121,41 @@ void Texture2D::releaseGraphics(bool contextCurrent) {
   name_ = 0;
 }
 
-bool Texture2D::pixelsForRestore(std::vector<uint8_t>* pixels, std::string* error) const {
-  if (origin_ == Origin::Pixels) {
-    *pixels = kept_.pixels;
-    return true;
-  }
-  const TextureCache& cache = TextureCache::instance();
-  std::string path = cache.resolve(fileName_);
-  if (path.empty() && FileUtils::fileExists(fileName_))
-    path = fileName_;  // loaded by its path, not through the resolver
-  Image image;
-  std::string why = "the file is gone";
-  if (!path.empty() && loadPngFile(path, &image, &why)) {
-    if (image.width == width_ && image.height == height_) {
-      premultiplyImage(image);
-      *pixels = std::move(image.pixels);
-      return true;
-    }
-    why = "the file changed size to " + std::to_string(image.width) + " x " +
-          std::to_string(image.height);
-  }
-  setError(error, "texture \"" + fileName_ + "\": " + why + "; it stays transparent");
-  return false;
-}
-
 bool Texture2D::restoreGraphics(std::string* error) {
   if (name_ || width_ <= 0 || height_ <= 0)
     return true;
-  std::vector<uint8_t> pixels;
   // A surface is filled by its render target; a texture whose source is gone keeps its size
   // (sprites keep their rectangles) and shows nothing rather than taking the game down.
-  bool ok = origin_ == Origin::Surface || pixelsForRestore(&pixels, error);
+  TextureImage fromFile;
+  const uint8_t* pixels = nullptr;
+  bool ok = true;
+  if (origin_ == Origin::Pixels) {
+    pixels = kept_.pixels.data();
+  } else if (origin_ == Origin::File) {
+    const TextureCache& cache = TextureCache::instance();
+    std::string path = cache.resolve(fileName_);
+    if (path.empty() && FileUtils::fileExists(fileName_))
+      path = fileName_;  // loaded by its path, not through the resolver
+    std::string why = "the file is gone";
+    if (!path.empty() && loadPngFileForTexture(path, &fromFile, &why)) {
+      if (fromFile.width == width_ && fromFile.height == height_)
+        pixels = fromFile.pixels.get();
+      else
+        why = "the file changed size to " + std::to_string(fromFile.width) + " x " +
+              std::to_string(fromFile.height);
+    }
+    if (!pixels) {
+      setError(error, "texture \"" + fileName_ + "\": " + why + "; it stays transparent");
+      ok = false;
+    }
+  }
   glGenTextures(1, &name_);
-  if (!upload(name_, width_, height_, pixels.empty() ? nullptr : pixels.data())) {
+  if (!upload(name_, width_, height_, pixels)) {
     setError(error, "the device could not store a " + std::to_string(width_) + " x " +
                         std::to_string(height_) + " texture again");
     return false;
   }
-  if (pixels.empty() && origin_ != Origin::Surface) {
+  if (!pixels && origin_ != Origin::Surface) {
     // Uninitialised texels could show anything; transparent is the honest picture.
     const std::vector<uint8_t> clear(static_cast<std::size_t>(width_) * height_ * 4, 0);
     upload(name_, width_, height_, clear.data());
@@ -207,22 +192,13 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
       logf("render", "texture: no image file \"%s\"", fileName.c_str());
     return nullptr;
   }
-  Image image;
   std::string error;
-  if (!loadPngFile(path, &image, &error)) {
+  Ref<Texture2D> texture = Texture2D::createFromFile(fileName, path, &error);
+  if (!texture) {
     if (firstFailureOf(fileName))
       logf("render", "texture: cannot load \"%s\": %s", fileName.c_str(), error.c_str());
     return nullptr;
   }
-  Ref<Texture2D> texture = Texture2D::createFromImage(image, &error);
-  if (!texture) {
-    logf("render", "texture: cannot upload \"%s\": %s", fileName.c_str(), error.c_str());
-    return nullptr;
-  }
-  texture->setFileName(fileName);
-  // Reloaded from the file after a context loss: no copy of the pixels needed.
-  texture->origin_ = Texture2D::Origin::File;
-  texture->kept_ = Image{};
   Texture2D* raw = texture.get();
   textures_[fileName] = std::move(texture);
   return raw;

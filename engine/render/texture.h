@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -41,6 +42,25 @@ bool savePngFile(const std::string& path, const Image& image, std::string* error
 // In place: straight alpha to premultiplied, and back (pixels with alpha 0 become 0, 0, 0, 0).
 void premultiplyImage(Image& image);
 void unpremultiplyImage(Image& image);
+
+// Premultiplied RGBA8 pixels as a texture uploads them (top row first, no padding), with what
+// the texture learns from them in the same pass. The buffer is left uninitialised until
+// decoded into: a full-screen image is not cleared only to be overwritten.
+struct TextureImage {
+  int width = 0, height = 0;
+  std::unique_ptr<uint8_t[]> pixels;
+  bool opaque = true;  // every alpha 255
+  Rect visible;        // bounds of the texels with alpha above 0 (origin top-left; 0 x 0: none)
+};
+// Decodes a PNG (the same checks and limits as decodePng) row by row straight into `out`,
+// premultiplying and measuring each row as it arrives.
+bool decodePngForTexture(const void* data, std::size_t size, TextureImage* out,
+                         std::string* error = nullptr);
+bool loadPngFileForTexture(const std::string& path, TextureImage* out,
+                           std::string* error = nullptr);
+// Premultiplies RGBA8 pixels in place and returns the bounds of the texels with alpha above 0
+// (0 x 0 when there is none), or a negative size when every alpha is 255.
+Rect premultiplyAndMeasure(uint8_t* pixels, int width, int height);
 
 // After a GL context loss a texture rebuilds itself in place (graphics_resources.h): from its
 // file when it came from one, from a kept copy of its pixels when it was made in code, and
@@ -78,8 +98,10 @@ class Texture2D : public RefCounted, private GraphicsResource {
 
   void releaseGraphics(bool contextCurrent) override;
   bool restoreGraphics(std::string* error) override;
-  // The premultiplied pixels to upload again, from the file or the kept copy.
-  bool pixelsForRestore(std::vector<uint8_t>* pixels, std::string* error) const;
+  // A texture of the PNG at `path`, cached as `fileName`: decoded straight into the buffer
+  // that is uploaded, which is not kept.
+  static Ref<Texture2D> createFromFile(const std::string& fileName, const std::string& path,
+                                       std::string* error);
 
   GLuint name_ = 0;
   int width_ = 0, height_ = 0;

@@ -274,9 +274,8 @@ void main() {
   Ref<ProgramState> state = ProgramState::create(program.get());
   state->setUniformVec4("u_colour", 1, 0, 0.5f, 1);
   float green = 0;
-  state->setUniformCallback("u_green", [&green](GLProgram*, const Uniform& u) {
-    glUniform1f(u.location, green);
-  });
+  state->setUniformCallback(
+      "u_green", [&green](GLProgram*, const Uniform& u) { glUniform1f(u.location, green); });
   Ref<Sprite> sprite = Sprite::create("dot.png");
   ASSERT_TRUE(sprite);
   sprite->setProgramState(state.get());
