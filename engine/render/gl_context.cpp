@@ -107,7 +107,9 @@ class HeadlessContext : public GlContext {
   bool makeCurrent() override {
     return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
   }
-  void swapBuffers() override { glFlush(); }
+  // Waits for the frame as a window's swap does: llvmpipe would otherwise queue frames (and
+  // everything they hold) ahead of the CPU.
+  void swapBuffers() override { glFinish(); }
   Size pixelSize() const override {
     return {static_cast<float>(width_), static_cast<float>(height_)};
   }

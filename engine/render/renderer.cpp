@@ -6,6 +6,10 @@
 #include <numeric>
 #include <type_traits>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/core/log.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
@@ -75,6 +79,15 @@ std::string joinPath(const std::string& directory, const std::string& fileName) 
 }
 
 }  // namespace
+
+void releaseUnusedMemory() {
+  TextureCache::instance().removeUnusedTextures();
+#if defined(__GLIBC__)
+  // A scene's images are megabytes of heap (decoded pixels, the driver's copies); glibc keeps
+  // what is freed unless asked to hand it back.
+  malloc_trim(0);
+#endif
+}
 
 const char* batchBreakName(BatchBreak reason) {
   switch (reason) {
@@ -211,6 +224,7 @@ bool Renderer::init(std::string* error) {
 
 void Renderer::installInto(Director& director) {
   director.setRenderer(this);
+  director.setSceneReleasedHook(releaseUnusedMemory);
   director.setFrameDrawer([this](Scene* scene) {
     Director& d = Director::instance();
     drawFrame(scene, d.viewSize(), d.designSize());

@@ -224,6 +224,10 @@ class Renderer {
   bool initialised_ = false;
 };
 
+// What the director runs when it lets go of a scene (installed by Renderer::installInto):
+// drops the cached textures nothing holds any more and gives freed heap back to the system.
+void releaseUnusedMemory();
+
 // Reads `width` x `height` pixels of the bound framebuffer at (x, y) into an image, top row
 // first. The values are as stored (premultiplied); see unpremultiplyImage.
 Image readFramebuffer(GLuint fbo, int x, int y, int width, int height);

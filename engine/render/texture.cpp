@@ -222,4 +222,8 @@ void TextureCache::removeAllTextures() {
   textures_.clear();
 }
 
+std::size_t TextureCache::removeUnusedTextures() {
+  return std::erase_if(textures_, [](const auto& entry) { return entry.second->refCount() == 1; });
+}
+
 }  // namespace eng

@@ -179,6 +179,8 @@ class TextureCache {
   void removeTextureForKey(const std::string& fileName);
   // Drops every cached texture; textures still used by sprites live on until those let go.
   void removeAllTextures();
+  // Drops the textures that only the cache holds (nothing draws with them); returns how many.
+  std::size_t removeUnusedTextures();
   std::size_t size() const { return textures_.size(); }
 
  private:

@@ -131,7 +131,11 @@ void Director::applyPendingSwitch() {
   Ref<Scene> next = std::move(next_);
   next_ = nullptr;
   events_.cancelAllTouches();
+  const Scene* before = running_.get();
+  const bool keptBelow = before && !stack_.empty() && stack_.back().get() == before;
   setNextScene(next);
+  if (before && !keptBelow && sceneReleased_)
+    sceneReleased_();
 }
 
 void Director::mainLoop(float deltaSeconds) {

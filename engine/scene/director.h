@@ -46,6 +46,9 @@ class Director {
   Scene* runningScene() const { return running_.get(); }
   // The vertical scale new scenes get (values below 1 squeeze); read on every switch.
   void setSceneSqueeze(std::function<float()> ratio) { squeeze_ = std::move(ratio); }
+  // Runs after a switch lets go of the scene that was running (replaced or popped, not pushed
+  // below the new one), once the director no longer holds it: what only it used can go.
+  void setSceneReleasedHook(std::function<void()> hook) { sceneReleased_ = std::move(hook); }
 
   // --- clock ---
   void setAnimationInterval(double seconds) { interval_ = seconds; }
@@ -93,6 +96,7 @@ class Director {
   std::vector<Ref<Scene>> stack_;  // pushed scenes below the running one
   bool popPending_ = false;
   std::function<float()> squeeze_;
+  std::function<void()> sceneReleased_;
 
   double interval_ = 1.0 / 60.0;
   bool animating_ = true;

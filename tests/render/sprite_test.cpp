@@ -197,6 +197,43 @@ TEST_F(SpriteTest, TextureCacheSharesAndForgets) {
   EXPECT_EQ(at(drawScene(scene), 50, 50), kRed);
 }
 
+// When the director lets go of a replaced scene, the cache drops the textures nothing holds
+// any more (the old scene's, and ones only ever cached) and keeps those still drawn or held;
+// pushing a scene lets go of nothing.
+TEST_F(SpriteTest, SceneReleaseDropsTexturesOnlyTheCacheHolds) {
+  TextureCache& cache = TextureCache::instance();
+  Director& d = Director::instance();
+  auto sceneWith = [](const char* file) {
+    Ref<Scene> scene = Scene::create();
+    Ref<Sprite> sprite = Sprite::create(file);
+    sprite->setPosition(50, 50);
+    scene->addChild(sprite);
+    return scene;
+  };
+  Ref<Scene> first = sceneWith("red.png");
+  d.runWithScene(first);
+  d.mainLoop(0);
+  ASSERT_TRUE(cache.addImage("white.png"));       // cached only
+  Ref<Sprite> held = Sprite::create("blue.png");  // held outside any scene
+
+  d.pushScene(sceneWith("split.png"));
+  d.mainLoop(0);
+  EXPECT_TRUE(cache.textureForKey("white.png")) << "a push releases no scene";
+  d.popScene();
+  d.mainLoop(0);
+  EXPECT_FALSE(cache.textureForKey("split.png")) << "the popped scene's image";
+  EXPECT_FALSE(cache.textureForKey("white.png"));
+  EXPECT_TRUE(cache.textureForKey("red.png")) << "the scene below is running again";
+
+  first = nullptr;
+  d.replaceScene(sceneWith("green.png"));
+  d.mainLoop(0);
+  EXPECT_FALSE(cache.textureForKey("red.png")) << "the replaced scene's image";
+  EXPECT_TRUE(cache.textureForKey("green.png"));
+  EXPECT_TRUE(cache.textureForKey("blue.png")) << "still held by a sprite";
+  EXPECT_EQ(at(view().readScreen(), 50, 50), kGreen);
+}
+
 TEST_F(SpriteTest, PremultipliedAtLoad) {
   // Straight (255, 0, 0, 128) in the file draws as half red over black.
   writeSolidPng("halfred.png", 8, 8, {255, 0, 0, 128});
