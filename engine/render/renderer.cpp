@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::size_t kVerticesPerQuad = 4;
 constexpr std::size_t kIndicesPerQuad = 6;
+constexpr uint32_t kPopClip = UINT32_MAX;
 // Quads are copied into the batch buffer as runs of vertices.
 static_assert(sizeof(Quad) == kVerticesPerQuad * sizeof(Vertex) && std::is_standard_layout_v<Quad>);
 static_assert(Renderer::kMaxQuadsPerBuffer * kVerticesPerQuad - 1 <= 0xFFFF,
@@ -108,10 +109,12 @@ const char* batchBreakName(BatchBreak reason) {
 }
 
 struct Renderer::Command {
-  enum class Kind : uint8_t { Quads, Custom, Clear, Pass };
+  enum class Kind : uint8_t { Quads, Custom, Clear, Pass, Clip };
   Kind kind = Kind::Quads;
   float globalZ = 0;
-  uint32_t first = 0;  // first quad, or index into the pass's customs / clears / passes
+  // First quad, or index into the pass's customs / clears / passes / clips (a clip command
+  // with kPopClip ends the innermost clip).
+  uint32_t first = 0;
   uint32_t count = 0;
   Ref<Texture2D> texture;
   Ref<ProgramState> state;
@@ -133,6 +136,7 @@ struct Renderer::Pass {
   std::vector<Quad> asked;  // only while a draw-list observer is set
   std::vector<CustomCommand> customs;
   std::vector<Color4F> clears;
+  std::vector<Rect> clips;  // design space
   std::vector<std::unique_ptr<Pass>> passes;
   std::vector<uint32_t> order;  // scratch: commands in drawing order when they need sorting
 };
@@ -168,6 +172,7 @@ void Renderer::recycle(std::unique_ptr<Pass> pass) {
   pass->asked.clear();
   pass->customs.clear();
   pass->clears.clear();
+  pass->clips.clear();
   pass->owner = nullptr;
   pass->target = PassTarget{};
   pass->clearFirst = pass->implicit = false;
@@ -417,6 +422,41 @@ void Renderer::addCustomCommand(float globalZ, CustomCommand command) {
   pass.commands.push_back(std::move(c));
 }
 
+void Renderer::pushClip(float globalZ, const Rect& designRect) {
+  addClip(globalZ, &designRect);
+}
+
+void Renderer::popClip(float globalZ) {
+  addClip(globalZ, nullptr);
+}
+
+void Renderer::addClip(float globalZ, const Rect* designRect) {
+  bool opened = false;
+  ensurePass(*this, opened);
+  Pass& pass = *openPasses_.back();
+  if (opened)
+    pass.implicit = true;
+  Command c;
+  c.kind = Command::Kind::Clip;
+  c.globalZ = globalZ;
+  c.first = kPopClip;
+  if (designRect) {
+    c.first = static_cast<uint32_t>(pass.clips.size());
+    pass.clips.push_back(*designRect);
+  }
+  pass.commands.push_back(std::move(c));
+}
+
+void Renderer::applyClip(std::size_t passBase) const {
+  if (clips_.size() <= passBase) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  const ClipBox& box = clips_.back();
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(box.x, box.y, box.w, box.h);
+}
+
 void Renderer::addClear(float globalZ, Color4F color) {
   bool opened = false;
   ensurePass(*this, opened);
@@ -483,6 +523,9 @@ void Renderer::applyPass(const Pass& pass) {
 void Renderer::execute(Pass& pass) {
   ++stats_.passes;
   applyPass(pass);
+  // Clips belong to the pass that pushed them: a nested pass starts unclipped and, when it
+  // ends, the enclosing pass's clip is set again.
+  const std::size_t clipBase = clips_.size();
   if (observer_)
     observer_->passBegan(pass.target.fbo, pass.target.widthPixels, pass.target.heightPixels);
   if (pass.clearFirst) {
@@ -509,12 +552,12 @@ void Renderer::execute(Pass& pass) {
   }
   const auto at = [&](std::size_t k) -> Command& { return cmds[sorted ? k : order[k]]; };
 
-  // Quads before the last opaque quad that covers the whole pass cannot be seen. A custom
-  // command before it may clip it (the scroll view's stencil), so the search ends there.
+  // Quads before the last opaque quad that covers the whole pass cannot be seen. A clip or a
+  // custom command before it may keep it from covering, so the search ends there.
   std::size_t firstSeen = 0;
   for (std::size_t k = 0; k < cmds.size(); ++k) {
     const Command& c = at(k);
-    if (c.kind == Command::Kind::Custom)
+    if (c.kind == Command::Kind::Custom || c.kind == Command::Kind::Clip)
       break;
     if (c.covers)
       firstSeen = k;
@@ -602,6 +645,7 @@ void Renderer::execute(Pass& pass) {
   // After a custom command or a nested pass: this pass's framebuffer and fixed state again.
   auto resume = [&]() {
     applyPass(pass);
+    applyClip(clipBase);
     stateKnown = blendFuncKnown = false;
   };
 
@@ -692,9 +736,37 @@ void Renderer::execute(Pass& pass) {
         execute(*pass.passes[c.first]);
         resume();
         break;
+      case Command::Kind::Clip:
+        interrupt();
+        if (c.first != kPopClip) {
+          const Rect px = toPixels(pass.clips[c.first]);
+          ClipBox box{static_cast<GLint>(std::floor(px.minX())),
+                      static_cast<GLint>(std::floor(px.minY())), 0, 0};
+          GLint x1 = static_cast<GLint>(std::ceil(px.maxX()));
+          GLint y1 = static_cast<GLint>(std::ceil(px.maxY()));
+          if (clips_.size() > clipBase) {  // nested: the intersection with the clip outside
+            const ClipBox& outer = clips_.back();
+            box.x = std::max(box.x, outer.x);
+            box.y = std::max(box.y, outer.y);
+            x1 = std::min(x1, outer.x + outer.w);
+            y1 = std::min(y1, outer.y + outer.h);
+          }
+          box.w = std::max(0, x1 - box.x);
+          box.h = std::max(0, y1 - box.y);
+          clips_.push_back(box);
+        } else if (clips_.size() > clipBase) {
+          clips_.pop_back();
+        }
+        applyClip(clipBase);
+        break;
     }
   }
   drawBatches();
+  // A clip left open by its pusher ends with its pass.
+  if (clips_.size() > clipBase) {
+    clips_.resize(clipBase);
+    glDisable(GL_SCISSOR_TEST);
+  }
   if (observer_)
     observer_->passEnded();
 }

@@ -146,6 +146,12 @@ class Renderer {
   bool hasDrawListObserver() const { return observer_ != nullptr; }
   // Runs `command` at its place in the sorted order, after the quads before it are drawn.
   void addCustomCommand(float globalZ, CustomCommand command);
+  // Clips what is drawn after it (in sorted order) to `designRect` (in the current pass's
+  // design space, a scissor box in its pixels) until the matching popClip. Nested clips give
+  // the intersection. A clip holds across custom commands and passes drawn in between (a
+  // render target's pass starts unclipped) and belongs to the pass it was pushed in.
+  void pushClip(float globalZ, const Rect& designRect);
+  void popClip(float globalZ);
   // False when `worldBounds` lies wholly outside the current pass's design rectangle (such
   // nodes are not submitted; counted as culled).
   bool isVisible(const Rect& worldBounds);
@@ -200,6 +206,9 @@ class Renderer {
   void execute(Pass& pass);
   void flush();
   void applyPass(const Pass& pass);
+  void addClip(float globalZ, const Rect* designRect);  // null: the pop
+  // The innermost clip pushed in the pass being drawn (`passBase`: its first), or none.
+  void applyClip(std::size_t passBase) const;
   void runCaptures();
 
   GLuint vbo_ = 0, ibo_ = 0;
@@ -211,6 +220,10 @@ class Renderer {
   // Kept between frames so that steady frames allocate nothing.
   std::vector<std::unique_ptr<Pass>> freePasses_, ready_;
   std::vector<Batch> batches_;
+  struct ClipBox {
+    GLint x, y, w, h;
+  };
+  std::vector<ClipBox> clips_;  // scissor boxes (pixels) while passes are drawn
   const Pass* drawingPass_ = nullptr;
   DrawListObserver* observer_ = nullptr;
   bool measureFill_ = false;

@@ -30,68 +30,6 @@ constexpr float kPastEndFrictionPerSecond = 25;
 constexpr float kStopSpeed = 15;  // below this a glide ends
 constexpr float kSpringBackSeconds = 0.3f;
 
-// Clipping. The renderer resets the GL state it owns (the scissor test among it) after each
-// custom command, so a scissor opened by one command would not reach the quads after it.
-// The stencil test survives: each view marks its box in the stencil buffer (a clear bounded
-// by the scissor box) with its nesting level and draws where the stencil equals that level.
-// Nested boxes are intersected first; leaving a box gives it back to the level outside.
-struct ClipBox {
-  GLint x, y, w, h;
-};
-std::vector<ClipBox>& clipStack() {
-  static std::vector<ClipBox> stack;
-  return stack;
-}
-
-void fillStencil(const ClipBox& box, GLint level) {
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(box.x, box.y, box.w, box.h);
-  glStencilMask(0xFF);
-  glClearStencil(level);
-  glClear(GL_STENCIL_BUFFER_BIT);
-  glDisable(GL_SCISSOR_TEST);
-}
-
-void useStencilLevel(GLint level) {
-  if (level == 0) {
-    glDisable(GL_STENCIL_TEST);
-    return;
-  }
-  glEnable(GL_STENCIL_TEST);
-  glStencilFunc(GL_EQUAL, level, 0xFF);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-}
-
-void pushClip(const Rect& pixels) {
-  ClipBox box{static_cast<GLint>(std::floor(pixels.minX())),
-              static_cast<GLint>(std::floor(pixels.minY())), 0, 0};
-  box.w = std::max(0, static_cast<GLint>(std::ceil(pixels.maxX())) - box.x);
-  box.h = std::max(0, static_cast<GLint>(std::ceil(pixels.maxY())) - box.y);
-  std::vector<ClipBox>& stack = clipStack();
-  if (!stack.empty()) {
-    const ClipBox& outer = stack.back();
-    const GLint x0 = std::max(box.x, outer.x), y0 = std::max(box.y, outer.y);
-    const GLint x1 = std::min(box.x + box.w, outer.x + outer.w);
-    const GLint y1 = std::min(box.y + box.h, outer.y + outer.h);
-    box = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-  }
-  stack.push_back(box);
-  const GLint level = static_cast<GLint>(stack.size());
-  fillStencil(box, level);
-  useStencilLevel(level);
-}
-
-void popClip() {
-  std::vector<ClipBox>& stack = clipStack();
-  if (stack.empty())
-    return;
-  const ClipBox box = stack.back();
-  stack.pop_back();
-  const GLint outer = static_cast<GLint>(stack.size());
-  fillStencil(box, outer);
-  useStencilLevel(outer);
-}
-
 }  // namespace
 
 Ref<ScrollView> ScrollView::create(Size viewSize, Node* container) {
@@ -337,11 +275,9 @@ void ScrollView::visit(Renderer& renderer, const AffineTransform& parentToWorld)
     return;
   const AffineTransform world = parentToWorld * nodeToParentTransform();
   const Rect view = world.applyToRect({0, 0, viewSize_.width, viewSize_.height});
-  // The box is worked out when the commands run, in the pixels of the pass being drawn (the
-  // screen or a render target).
-  renderer.addCustomCommand(globalZOrder(), [view](Renderer& r) { pushClip(r.toPixels(view)); });
+  renderer.pushClip(globalZOrder(), view);
   Node::visit(renderer, parentToWorld);
-  renderer.addCustomCommand(globalZOrder(), [](Renderer&) { popClip(); });
+  renderer.popClip(globalZOrder());
 }
 
 }  // namespace eng

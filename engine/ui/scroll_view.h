@@ -3,9 +3,8 @@
 // is the content (add children to container()); its position in the scroll view is the
 // content offset. Offset 0 shows the bottom end of the content; the top end shows at
 // minContainerOffset() (view height - content height, negative for content taller than the
-// view). Drawing is clipped to the view rectangle (a scissor-bounded stencil mask; nested views
-// clip to the intersection; the framebuffer needs a stencil buffer, as the screen has). The view's
-// origin, not an anchor, sits at its position.
+// view). Drawing is clipped to the view rectangle (the renderer's scissor clip; nested views
+// clip to the intersection). The view's origin, not an anchor, sits at its position.
 //
 // A finger that goes down inside the view and moves scrolls the content; on release it glides
 // on, slowing down, and springs back when it went past an end, all on the engine clock. The
