@@ -49,7 +49,8 @@ void spa_View::eraseStroke() {
     return;
   const int n = static_cast<int>(d);
   // One dot sprite moved along the stroke: its quads share texture and blend, so the whole
-  // move goes into the snapshot as one batch with one render.
+  // move goes into the snapshot as one batch. The pass joins the next frame (drawn before the
+  // screen's pass), not a render of its own at every move.
   // The brush's frame, not its texture: a packed brush shares a page with other images.
   eng::Ref<eng::Sprite> dot =
       brushDot_->spriteFrame()
@@ -69,11 +70,8 @@ void spa_View::eraseStroke() {
     if (snapshot_)
       snapshot_->visitNode(dot);
   }
-  if (snapshot_) {
+  if (snapshot_)
     snapshot_->end();
-    if (eng::Renderer* renderer = eng::Director::instance().renderer())
-      renderer->render();
-  }
   lastStrokeDots_ = n;
 }
 
