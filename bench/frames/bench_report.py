@@ -216,7 +216,8 @@ def main():
         calls = float(row["draw_calls"])
         quads = float(row["quads"])
         over = float(row["overdraw"])
-        allocs = float(row["allocs_per_frame"])
+        # From a round without the draw-list dump: its observer sets up lists in the first frame.
+        allocs = float(ours_runs[-1].get(key, row).get("allocs_per_frame", row["allocs_per_frame"]))
         build = float(row["build_ms"])
         tex = float(row["texture_kib"]) / 1024
         io = ir_ours.get(key)
