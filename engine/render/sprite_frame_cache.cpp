@@ -1,11 +1,16 @@
 #include "engine/render/sprite_frame_cache.h"
 
+#include <pugixml.hpp>
+
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/storage/file_utils.h"
 #include "engine/storage/plist.h"
 
 namespace eng {
@@ -42,14 +47,35 @@ namespace {
 constexpr const char* kLogTag = "render";
 constexpr std::int64_t kIndexFormat = 1;
 
-bool readInt(const PlistValue& dict, const char* key, int* out, std::string* error) {
-  const PlistValue* v = dict.find(key);
-  if (!v || v->type() != PlistValue::Type::Integer) {
+// The value element that follows `<key>key</key>` in a property-list dictionary, or an empty
+// node.
+pugi::xml_node dictValue(const pugi::xml_node& dict, const char* key) {
+  for (pugi::xml_node k = dict.child("key"); k; k = k.next_sibling("key")) {
+    if (std::strcmp(k.child_value(), key) == 0)
+      return k.next_sibling();
+  }
+  return {};
+}
+
+bool isElement(const pugi::xml_node& node, const char* name) {
+  return node && std::strcmp(node.name(), name) == 0;
+}
+
+bool readInt(const pugi::xml_node& dict, const char* key, int* out, std::string* error) {
+  const pugi::xml_node v = dictValue(dict, key);
+  std::string_view text = v.child_value();
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\n' || text.front() == '\t'))
+    text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\t'))
+    text.remove_suffix(1);
+  std::int64_t i = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), i);
+  if (!isElement(v, "integer") || text.empty() || ec == std::errc::invalid_argument ||
+      end != text.data() + text.size()) {
     *error = std::string("no integer \"") + key + "\"";
     return false;
   }
-  const std::int64_t i = v->integerValue();
-  if (i < INT32_MIN || i > INT32_MAX) {
+  if (ec == std::errc::result_out_of_range || i < INT32_MIN || i > INT32_MAX) {
     *error = std::string("\"") + key + "\" is out of range";
     return false;
   }
@@ -81,8 +107,15 @@ void SpriteFrameCache::ensureLoaded() {
   if (path.empty())
     return;  // nothing packed: every image has its own file
   std::string error;
-  std::optional<PlistValue> root = readPlistFile(path, &error);
-  if (!root || !parse(*root, &error)) {
+  pugi::xml_document document;
+  std::optional<std::string> bytes = FileUtils::readFile(path, &error, kMaxPlistBytes);
+  if (bytes) {
+    const pugi::xml_parse_result parsed = document.load_buffer(bytes->data(), bytes->size());
+    if (!parsed)
+      error = std::string("not XML: ") + parsed.description();
+  }
+  const pugi::xml_node root = document.child("plist").first_child();
+  if (!bytes || !error.empty() || !parse(root, &error)) {
     logf(kLogTag, "atlas index \"%s\" is damaged (%s); images load from their files", kIndexFile,
          error.c_str());
     pages_.clear();
@@ -90,28 +123,32 @@ void SpriteFrameCache::ensureLoaded() {
   }
 }
 
-bool SpriteFrameCache::parse(const PlistValue& root, std::string* error) {
+bool SpriteFrameCache::parse(const pugi::xml_node& root, std::string* error) {
   int format = 0;
-  if (!root.isDict() || !readInt(root, "format", &format, error))
+  if (!isElement(root, "dict")) {
+    *error = "not a property-list dictionary";
+    return false;
+  }
+  if (!readInt(root, "format", &format, error))
     return false;
   if (format != kIndexFormat) {
     *error = "format " + std::to_string(format) + " is not " + std::to_string(kIndexFormat);
     return false;
   }
-  const PlistValue* pages = root.find("pages");
-  const PlistValue* frames = root.find("frames");
-  if (!pages || !pages->isArray() || !frames || !frames->isDict()) {
+  const pugi::xml_node pages = dictValue(root, "pages");
+  const pugi::xml_node frames = dictValue(root, "frames");
+  if (!isElement(pages, "array") || !isElement(frames, "dict")) {
     *error = "no \"pages\" array or \"frames\" dictionary";
     return false;
   }
-  for (const PlistValue& p : pages->items()) {
+  for (const pugi::xml_node& p : pages.children()) {
     Page page;
-    const PlistValue* file = p.isDict() ? p.find("file") : nullptr;
-    if (!file || file->type() != PlistValue::Type::String || file->stringValue().empty()) {
+    const pugi::xml_node file = isElement(p, "dict") ? dictValue(p, "file") : pugi::xml_node();
+    if (!isElement(file, "string") || *file.child_value() == 0) {
       *error = "page " + std::to_string(pages_.size()) + " has no file name";
       return false;
     }
-    page.file = file->stringValue();
+    page.file = file.child_value();
     if (!readInt(p, "width", &page.width, error) || !readInt(p, "height", &page.height, error))
       return false;
     if (page.width <= 0 || page.height <= 0) {
@@ -120,19 +157,23 @@ bool SpriteFrameCache::parse(const PlistValue& root, std::string* error) {
     }
     pages_.push_back(std::move(page));
   }
-  for (const PlistEntry& entry : frames->entries()) {
-    const std::string where = "frame \"" + entry.key + "\": ";
-    if (!entry.value.isArray() || entry.value.items().empty()) {
-      *error = where + "no copies";
+  frames_.reserve(static_cast<std::size_t>(
+      std::distance(frames.children("key").begin(), frames.children("key").end())));
+  for (pugi::xml_node key = frames.child("key"); key; key = key.next_sibling("key")) {
+    const pugi::xml_node value = key.next_sibling();
+    const auto where = [&key] { return "frame \"" + std::string(key.child_value()) + "\": "; };
+    if (!isElement(value, "array") || !value.first_child()) {
+      *error = where() + "no copies";
       return false;
     }
     std::vector<Copy> copies;
-    for (const PlistValue& f : entry.value.items()) {
+    for (const pugi::xml_node& f : value.children()) {
       int x = 0, y = 0, w = 0, h = 0, ox = 0, oy = 0, sw = 0, sh = 0;
       Copy c;
-      const PlistValue* opaque = f.isDict() ? f.find("opaque") : nullptr;
-      if (!opaque || opaque->type() != PlistValue::Type::Bool) {
-        *error = where + "no \"opaque\" flag";
+      const pugi::xml_node opaque =
+          isElement(f, "dict") ? dictValue(f, "opaque") : pugi::xml_node();
+      if (!isElement(opaque, "true") && !isElement(opaque, "false")) {
+        *error = where() + "no \"opaque\" flag";
         return false;
       }
       if (!readInt(f, "page", &c.page, error) || !readInt(f, "x", &x, error) ||
@@ -140,11 +181,11 @@ bool SpriteFrameCache::parse(const PlistValue& root, std::string* error) {
           !readInt(f, "h", &h, error) || !readInt(f, "offsetX", &ox, error) ||
           !readInt(f, "offsetY", &oy, error) || !readInt(f, "sourceW", &sw, error) ||
           !readInt(f, "sourceH", &sh, error)) {
-        *error = where + *error;
+        *error = where() + *error;
         return false;
       }
       if (c.page < 0 || c.page >= static_cast<int>(pages_.size())) {
-        *error = where + "no page " + std::to_string(c.page);
+        *error = where() + "no page " + std::to_string(c.page);
         return false;
       }
       const Page& page = pages_[static_cast<std::size_t>(c.page)];
@@ -153,21 +194,21 @@ bool SpriteFrameCache::parse(const PlistValue& root, std::string* error) {
         return start >= 0 && length > 0 && start + length <= limit;
       };
       if (!within(x, w, page.width) || !within(y, h, page.height)) {
-        *error = where + "its rectangle lies outside page \"" + page.file + "\"";
+        *error = where() + "its rectangle lies outside page \"" + page.file + "\"";
         return false;
       }
       if (!within(ox, w, sw) || !within(oy, h, sh)) {
-        *error = where + "its rectangle lies outside the original image";
+        *error = where() + "its rectangle lies outside the original image";
         return false;
       }
       c.rect = Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
                     static_cast<float>(h));
       c.offset = {static_cast<float>(ox), static_cast<float>(oy)};
       c.original = {static_cast<float>(sw), static_cast<float>(sh)};
-      c.opaque = opaque->boolValue();
+      c.opaque = isElement(opaque, "true");
       copies.push_back(c);
     }
-    frames_[entry.key] = std::move(copies);
+    frames_[key.child_value()] = std::move(copies);
   }
   return true;
 }

@@ -22,9 +22,11 @@
 #include "engine/core/ref.h"
 #include "engine/render/texture.h"
 
-namespace eng {
+namespace pugi {
+class xml_node;
+}
 
-class PlistValue;
+namespace eng {
 
 class SpriteFrameCache {
  public:
@@ -55,7 +57,9 @@ class SpriteFrameCache {
   };
 
   void ensureLoaded();
-  bool parse(const PlistValue& root, std::string* error);
+  // The index is walked as XML where it stands: it holds thousands of entries, and a property
+  // list tree of it would cost more than the walk at every start.
+  bool parse(const pugi::xml_node& root, std::string* error);
   Texture2D* loadPage(Page& page);
 
   bool loaded_ = false;
