@@ -55,6 +55,18 @@ bool coversClipSpace(const Quad& q) {
   return true;
 }
 
+// Whether a clip-space quad of opaque art is large enough on a `widthPixels` x `heightPixels`
+// viewport, and opaque at every corner, to be drawn with blending off.
+bool drawsUnblended(const Quad& q, int widthPixels, int heightPixels) {
+  if ((q.bl.a & q.br.a & q.tl.a & q.tr.a) != 255)
+    return false;
+  const float ax = q.br.x - q.bl.x, ay = q.br.y - q.bl.y;
+  const float bx = q.tl.x - q.bl.x, by = q.tl.y - q.bl.y;
+  const float pixels = std::fabs(ax * by - ay * bx) * 0.25f * static_cast<float>(widthPixels) *
+                       static_cast<float>(heightPixels);
+  return pixels >= kUnblendedMinPixels;
+}
+
 // Filled pixels of a clip-space quad: its area, scaled by how much of its bounding box lies on
 // the viewport.
 double pixelArea(const Quad& q, int widthPixels, int heightPixels) {
@@ -116,9 +128,9 @@ struct Renderer::Command {
   // with kPopClip ends the innermost clip).
   uint32_t first = 0;
   uint32_t count = 0;
-  Ref<Texture2D> texture;
-  Ref<ProgramState> state;
-  Ref<RefCounted> owner;
+  // Kept alive by the scene graph during a frame, else by the pass (Pass::kept).
+  Texture2D* texture = nullptr;
+  ProgramState* state = nullptr;
   BlendFunc blend;
   uint32_t asked = UINT32_MAX;  // the observer's quads in the pass's asked list, if any
   bool unblended = false;       // one large quad of opaque art: drawn with blending off
@@ -132,6 +144,9 @@ struct Renderer::Pass {
   bool implicit = false;    // opened by a submission outside any pass
   float scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;  // design to clip space
   std::vector<Command> commands;
+  // Released once the pass has run: nodes whose program states call back into them, and what
+  // submissions outside a frame use.
+  std::vector<Ref<RefCounted>> kept;
   std::vector<Quad> quads;
   std::vector<Quad> asked;  // only while a draw-list observer is set
   std::vector<CustomCommand> customs;
@@ -168,6 +183,7 @@ void Renderer::recycle(std::unique_ptr<Pass> pass) {
     recycle(std::move(*child));
   pass->passes.clear();
   pass->commands.clear();
+  pass->kept.clear();
   pass->quads.clear();
   pass->asked.clear();
   pass->customs.clear();
@@ -242,11 +258,14 @@ void Renderer::drawFrame(Scene* scene, Size viewPixels, Size designSize) {
   screen.widthPixels = static_cast<int>(viewPixels.width);
   screen.heightPixels = static_cast<int>(viewPixels.height);
   screen.designRect = {0, 0, designSize.width, designSize.height};
+  // Nested in a pass begun outside the frame, the screen pass waits beyond this call.
+  inFrame_ = openPasses_.empty();
   beginPass(screen);
   openPasses_.back()->clearFirst = true;
   if (scene)
     scene->visit(*this, AffineTransform::identity());
   endPass();
+  inFrame_ = false;
   render();
   runCaptures();
   lastFrame_ = stats_;
@@ -334,6 +353,13 @@ void ensurePass(Renderer& r, bool& opened) {
   opened = true;
 }
 
+// Whether submissions of this kind may be one large quad of opaque art, which draws unblended.
+bool mayDrawUnblended(const Texture2D* texture, const ProgramState* state, BlendFunc blend,
+                      bool opaque) {
+  return texture && !state && blend == BlendFunc::alphaPremultiplied() &&
+         (opaque || texture->isOpaque());
+}
+
 }  // namespace
 
 void Renderer::addQuads(float globalZ, Texture2D* texture, ProgramState* state, BlendFunc blend,
@@ -341,25 +367,75 @@ void Renderer::addQuads(float globalZ, Texture2D* texture, ProgramState* state, 
   addQuads(globalZ, texture, state, blend, quads, nullptr, count, keepAlive, opaque);
 }
 
-void Renderer::addQuads(float globalZ, Texture2D* texture, ProgramState* state, BlendFunc blend,
-                        const Quad* quads, const Quad* asked, std::size_t count,
-                        RefCounted* keepAlive, bool opaque) {
-  if (!quads || count == 0)
-    return;
+Renderer::Pass& Renderer::submissionPass() {
   bool opened = false;
   ensurePass(*this, opened);
   Pass& pass = *openPasses_.back();
   if (opened)
     pass.implicit = true;
+  return pass;
+}
+
+// More of the last command's run, when it is one of the same kind right before these quads.
+inline bool Renderer::extendRun(Pass& pass, float globalZ, const Texture2D* texture,
+                                const ProgramState* state, BlendFunc blend, std::size_t count) {
+  if (pass.commands.empty())
+    return false;
+  Command& last = pass.commands.back();
+  if (last.kind != Command::Kind::Quads || last.unblended || last.globalZ != globalZ ||
+      last.texture != texture || last.state != state || !(last.blend == blend) ||
+      last.first + last.count + count != pass.quads.size())
+    return false;
+  last.count += static_cast<uint32_t>(count);
+  return true;
+}
+
+void Renderer::commitQuads(Pass& pass, float globalZ, Texture2D* texture, ProgramState* state,
+                           BlendFunc blend, std::size_t count, uint32_t asked,
+                           RefCounted* keepAlive, bool opaque) {
+  ++stats_.quadCommands;
+  if (keepAlive || !inFrame_)
+    keepFor(pass, texture, state, keepAlive);
+  const auto first = static_cast<uint32_t>(pass.quads.size() - count);
+  // One large quad of opaque art under the standard blend looks the same unblended; one that
+  // covers the whole pass hides everything drawn before it there.
+  const bool unblended =
+      count == 1 && mayDrawUnblended(texture, state, blend, opaque) &&
+      drawsUnblended(pass.quads[first], pass.target.widthPixels, pass.target.heightPixels);
+  // An observer sees every submission on its own, as it was made.
+  if (!unblended && !observer_ && extendRun(pass, globalZ, texture, state, blend, count))
+    return;
   Command c;
   c.kind = Command::Kind::Quads;
   c.globalZ = globalZ;
-  c.first = static_cast<uint32_t>(pass.quads.size());
+  c.first = first;
   c.count = static_cast<uint32_t>(count);
   c.texture = texture;
   c.state = state;
   c.blend = blend;
-  c.owner = keepAlive;
+  c.asked = asked;
+  c.unblended = unblended;
+  c.covers = unblended && coversClipSpace(pass.quads[first]);
+  pass.commands.push_back(c);
+}
+
+void Renderer::keepFor(Pass& pass, Texture2D* texture, ProgramState* state, RefCounted* keepAlive) {
+  if (keepAlive)
+    pass.kept.emplace_back(keepAlive);
+  if (inFrame_)
+    return;
+  if (texture)
+    pass.kept.emplace_back(texture);
+  if (state)
+    pass.kept.emplace_back(state);
+}
+
+void Renderer::addQuads(float globalZ, Texture2D* texture, ProgramState* state, BlendFunc blend,
+                        const Quad* quads, const Quad* asked, std::size_t count,
+                        RefCounted* keepAlive, bool opaque) {
+  if (!quads || count == 0)
+    return;
+  Pass& pass = submissionPass();
   const std::size_t start = pass.quads.size();
   pass.quads.resize(start + count);
   Quad* out = &pass.quads[start];
@@ -376,23 +452,9 @@ void Renderer::addQuads(float globalZ, Texture2D* texture, ProgramState* state, 
     q.tr.x = q.tr.x * sx + ox;
     q.tr.y = q.tr.y * sy + oy;
   }
-  // One large quad of opaque art under the standard blend looks the same unblended; one that
-  // covers the whole pass hides everything drawn before it there.
-  if (count == 1 && texture && !state && blend == BlendFunc::alphaPremultiplied() &&
-      (opaque || texture->isOpaque())) {
-    const Quad& q = out[0];
-    if ((q.bl.a & q.br.a & q.tl.a & q.tr.a) == 255) {
-      const float ax = q.br.x - q.bl.x, ay = q.br.y - q.bl.y;
-      const float bx = q.tl.x - q.bl.x, by = q.tl.y - q.bl.y;
-      const float pixels = std::fabs(ax * by - ay * bx) * 0.25f *
-                           static_cast<float>(pass.target.widthPixels) *
-                           static_cast<float>(pass.target.heightPixels);
-      c.unblended = pixels >= kUnblendedMinPixels;
-      c.covers = c.unblended && coversClipSpace(q);
-    }
-  }
+  uint32_t askedAt = UINT32_MAX;
   if (observer_ && asked) {
-    c.asked = static_cast<uint32_t>(pass.asked.size());
+    askedAt = static_cast<uint32_t>(pass.asked.size());
     for (std::size_t i = 0; i < count; ++i) {
       Quad q = asked[i];
       for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
@@ -402,18 +464,67 @@ void Renderer::addQuads(float globalZ, Texture2D* texture, ProgramState* state, 
       pass.asked.push_back(q);
     }
   }
-  pass.commands.push_back(std::move(c));
-  ++stats_.quadCommands;
+  commitQuads(pass, globalZ, texture, state, blend, count, askedAt, keepAlive, opaque);
+}
+
+bool Renderer::addRectQuad(float globalZ, Texture2D* texture, ProgramState* state, BlendFunc blend,
+                           const Quad& quad, const AffineTransform& nodeToWorld, const Quad* asked,
+                           RefCounted* keepAlive, bool opaque) {
+  Pass& pass = openPasses_.empty() ? submissionPass() : *openPasses_.back();
+  // Content to clip space in one step: the pass's design-to-clip scale and offset after
+  // nodeToWorld.
+  const float sx = pass.scaleX, sy = pass.scaleY;
+  const float a = sx * nodeToWorld.a, b = sy * nodeToWorld.b;
+  const float c = sx * nodeToWorld.c, d = sy * nodeToWorld.d;
+  const float tx = sx * nodeToWorld.tx + pass.offsetX, ty = sy * nodeToWorld.ty + pass.offsetY;
+  // A rectangle's corners share their terms: left and right x, bottom and top y.
+  const float ax0 = a * quad.bl.x, ax1 = a * quad.br.x, bx0 = b * quad.bl.x, bx1 = b * quad.br.x;
+  const float cy0 = c * quad.bl.y + tx, cy1 = c * quad.tl.y + tx;
+  const float dy0 = d * quad.bl.y + ty, dy1 = d * quad.tl.y + ty;
+  // The pass shows clip space [-1, 1]; touching its edge counts as inside, as in isVisible.
+  // (Rounding is monotonic, so the box of the sums is the sum of the terms' boxes.)
+  if (std::max(ax0, ax1) + std::max(cy0, cy1) < -1.0f ||
+      std::min(ax0, ax1) + std::min(cy0, cy1) > 1.0f ||
+      std::max(bx0, bx1) + std::max(dy0, dy1) < -1.0f ||
+      std::min(bx0, bx1) + std::min(dy0, dy1) > 1.0f) {
+    ++stats_.culled;
+    return false;
+  }
+  Quad& q = pass.quads.emplace_back(quad);
+  q.bl.x = ax0 + cy0;
+  q.bl.y = bx0 + dy0;
+  q.br.x = ax1 + cy0;
+  q.br.y = bx1 + dy0;
+  q.tl.x = ax0 + cy1;
+  q.tl.y = bx0 + dy1;
+  q.tr.x = ax1 + cy1;
+  q.tr.y = bx1 + dy1;
+  uint32_t askedAt = UINT32_MAX;
+  if (observer_ && asked) {
+    askedAt = static_cast<uint32_t>(pass.asked.size());
+    const AffineTransform m{a, b, c, d, tx, ty};
+    Quad whole = *asked;
+    for (Vertex* v : {&whole.bl, &whole.br, &whole.tl, &whole.tr}) {
+      const Vec2 p = m.apply({v->x, v->y});
+      v->x = p.x;
+      v->y = p.y;
+    }
+    pass.asked.push_back(whole);
+  }
+  // The common case, a sprite like the one before it, without the general bookkeeping.
+  if (!observer_ && !keepAlive && inFrame_ && !mayDrawUnblended(texture, state, blend, opaque) &&
+      extendRun(pass, globalZ, texture, state, blend, 1)) {
+    ++stats_.quadCommands;
+    return true;
+  }
+  commitQuads(pass, globalZ, texture, state, blend, 1, askedAt, keepAlive, opaque);
+  return true;
 }
 
 void Renderer::addCustomCommand(float globalZ, CustomCommand command) {
   if (!command)
     return;
-  bool opened = false;
-  ensurePass(*this, opened);
-  Pass& pass = *openPasses_.back();
-  if (opened)
-    pass.implicit = true;
+  Pass& pass = submissionPass();
   Command c;
   c.kind = Command::Kind::Custom;
   c.globalZ = globalZ;
@@ -458,11 +569,7 @@ void Renderer::applyClip(std::size_t passBase) const {
 }
 
 void Renderer::addClear(float globalZ, Color4F color) {
-  bool opened = false;
-  ensurePass(*this, opened);
-  Pass& pass = *openPasses_.back();
-  if (opened)
-    pass.implicit = true;
+  Pass& pass = submissionPass();
   Command c;
   c.kind = Command::Kind::Clear;
   c.globalZ = globalZ;
@@ -566,6 +673,32 @@ void Renderer::execute(Pass& pass) {
   std::vector<Batch>& batches = batches_;
   batches.clear();
   batchVertices_.clear();
+  // The batch buffer's quads: while they follow each other in the pass's own list they are
+  // uploaded from there; only a run out of order (sorting, covered quads) is copied.
+  const Quad* inPlace = nullptr;
+  std::size_t inPlaceCount = 0;
+  const auto bufferedQuads = [&]() {
+    return inPlace ? inPlaceCount : batchVertices_.size() / kVerticesPerQuad;
+  };
+  const auto buffer = [&](const Quad* from, std::size_t n) {
+    if (batchVertices_.empty()) {
+      if (!inPlace) {
+        inPlace = from;
+        inPlaceCount = n;
+        return;
+      }
+      if (inPlace + inPlaceCount == from) {
+        inPlaceCount += n;
+        return;
+      }
+      const Vertex* run = reinterpret_cast<const Vertex*>(inPlace);
+      batchVertices_.insert(batchVertices_.end(), run, run + inPlaceCount * kVerticesPerQuad);
+      inPlace = nullptr;
+      inPlaceCount = 0;
+    }
+    const Vertex* v = reinterpret_cast<const Vertex*>(from);
+    batchVertices_.insert(batchVertices_.end(), v, v + n * kVerticesPerQuad);
+  };
   bool haveLast = false, interrupted = false;
   Texture2D* lastTexture = nullptr;
   ProgramState* lastState = nullptr;
@@ -585,8 +718,9 @@ void Renderer::execute(Pass& pass) {
     if (batches.empty())
       return;
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(Vertex)),
-                 batchVertices_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferedQuads() * sizeof(Quad)),
+                 inPlace ? static_cast<const void*>(inPlace) : batchVertices_.data(),
+                 GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glEnableVertexAttribArray(kAttribPosition);
     glEnableVertexAttribArray(kAttribTexCoord);
@@ -635,6 +769,8 @@ void Renderer::execute(Pass& pass) {
     }
     batches.clear();
     batchVertices_.clear();
+    inPlace = nullptr;
+    inPlaceCount = 0;
   };
 
   auto interrupt = [&]() {
@@ -649,13 +785,12 @@ void Renderer::execute(Pass& pass) {
     stateKnown = blendFuncKnown = false;
   };
 
-  const std::size_t kMaxVertices = kMaxQuadsPerBuffer * kVerticesPerQuad;
   for (std::size_t k = 0; k < cmds.size(); ++k) {
     Command& c = at(k);
     switch (c.kind) {
       case Command::Kind::Quads: {
-        Texture2D* tex = c.texture.get();
-        ProgramState* state = c.state.get();
+        Texture2D* tex = c.texture;
+        ProgramState* state = c.state;
         const Quad* src = &pass.quads[c.first];
         if (observer_)
           observer_->quadsSubmitted(tex, state, c.blend,
@@ -695,21 +830,20 @@ void Renderer::execute(Pass& pass) {
         bool newBatch = !same || batches.empty();
         uint32_t left = c.count;
         while (left > 0) {
-          if (batchVertices_.size() >= kMaxVertices) {
+          if (bufferedQuads() >= kMaxQuadsPerBuffer) {
             drawBatches();
             if (!newBatch)  // the same run goes on in a new buffer
               ++stats_.breaks[static_cast<int>(BatchBreak::BufferFull)];
             newBatch = true;
           }
           if (newBatch) {
-            batches.push_back({tex, state, blend, batchVertices_.size() / kVerticesPerQuad, 0});
+            batches.push_back({tex, state, blend, bufferedQuads(), 0});
             ++stats_.batches;
             newBatch = false;
           }
-          const std::size_t room = (kMaxVertices - batchVertices_.size()) / kVerticesPerQuad;
+          const std::size_t room = kMaxQuadsPerBuffer - bufferedQuads();
           const uint32_t take = static_cast<uint32_t>(std::min<std::size_t>(left, room));
-          const Vertex* from = reinterpret_cast<const Vertex*>(src);
-          batchVertices_.insert(batchVertices_.end(), from, from + take * kVerticesPerQuad);
+          buffer(src, take);
           batches.back().quadCount += take;
           src += take;
           left -= take;

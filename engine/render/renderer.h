@@ -2,12 +2,19 @@
 // The renderer: nodes submit draw commands while the scene graph is visited; render() sorts
 // them by global z (stable, so scene-graph order decides among equal z, and negative global z
 // draws before everything at 0) and draws consecutive quads that share texture, program
-// state (or states that draw alike) and blend factors with one draw call.
+// state (or states that draw alike) and blend factors with one draw call. Consecutive
+// submissions of one texture, state, blend and global z already join into one command as
+// they arrive.
 //
 // Commands go into passes. A frame is one pass onto the screen; a render target's begin/end
 // opens a pass into its own framebuffer, which runs at its place in the enclosing pass (or on
 // its own when no pass is open). Each pass maps its design-space rectangle onto its viewport;
 // quads are converted to clip space on submission.
+//
+// Commands hold plain pointers to their textures and program states while a frame is drawn:
+// the scene graph keeps them alive until the frame's render(). Submissions outside a frame (a
+// render target drawn from an input handler) may wait longer, so their passes retain what
+// they use.
 
 #include <cstddef>
 #include <cstdint>
@@ -143,6 +150,15 @@ class Renderer {
   void addQuads(float globalZ, Texture2D* texture, ProgramState* state, BlendFunc blend,
                 const Quad* quads, const Quad* asked, std::size_t count,
                 RefCounted* keepAlive = nullptr, bool opaque = false);
+  // One quad whose corners form an axis-aligned rectangle in content space (bl and tl share
+  // x, bl and br share y, tr opposite bl: a sprite's), drawn through `nodeToWorld`: its corners
+  // go straight to the pass's clip space, and it is culled on its clip-space box (false,
+  // counted as culled, when it lies wholly outside the pass). `asked`, also in content space:
+  // what a draw-list observer sees instead (see above).
+  bool addRectQuad(float globalZ, Texture2D* texture, ProgramState* state, BlendFunc blend,
+                   const Quad& quad, const AffineTransform& nodeToWorld,
+                   const Quad* asked = nullptr, RefCounted* keepAlive = nullptr,
+                   bool opaque = false);
   bool hasDrawListObserver() const { return observer_ != nullptr; }
   // Runs `command` at its place in the sorted order, after the quads before it are drawn.
   void addCustomCommand(float globalZ, CustomCommand command);
@@ -202,6 +218,16 @@ class Renderer {
   struct Pass;
   struct Batch;
   std::unique_ptr<Pass> newPass();
+  Pass& submissionPass();
+  // Files the `count` quads just appended to `pass.quads` (clip space) as a command, or as
+  // more of the last one.
+  void commitQuads(Pass& pass, float globalZ, Texture2D* texture, ProgramState* state,
+                   BlendFunc blend, std::size_t count, uint32_t asked, RefCounted* keepAlive,
+                   bool opaque);
+  bool extendRun(Pass& pass, float globalZ, const Texture2D* texture, const ProgramState* state,
+                 BlendFunc blend, std::size_t count);
+  // What a pass retains for a submission (see above).
+  void keepFor(Pass& pass, Texture2D* texture, ProgramState* state, RefCounted* keepAlive);
   void recycle(std::unique_ptr<Pass> pass);
   void execute(Pass& pass);
   void flush();
@@ -227,6 +253,8 @@ class Renderer {
   const Pass* drawingPass_ = nullptr;
   DrawListObserver* observer_ = nullptr;
   bool measureFill_ = false;
+  // Inside drawFrame, whose screen pass is drawn before it returns.
+  bool inFrame_ = false;
   FrameStats stats_, lastFrame_;
 
   struct PendingCapture {

@@ -304,41 +304,11 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
   if (displayedOpacity() == 0 && !programState_ && blend_ == BlendFunc::alphaPremultiplied()) {
     return;
   }
-  Quad q = drawn_;
-  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-  bool first = true;
-  for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
-    const Vec2 p = nodeToWorld.apply({v->x, v->y});
-    v->x = p.x;
-    v->y = p.y;
-    if (first) {
-      x0 = x1 = p.x;
-      y0 = y1 = p.y;
-      first = false;
-    } else {
-      x0 = std::min(x0, p.x);
-      x1 = std::max(x1, p.x);
-      y0 = std::min(y0, p.y);
-      y1 = std::max(y1, p.y);
-    }
-  }
-  if (!renderer.isVisible({x0, y0, x1 - x0, y1 - y0}))
-    return;
   // A program state may call back into this sprite when it is drawn.
   RefCounted* keepAlive = programState_ ? this : nullptr;
-  if (renderer.hasDrawListObserver()) {
-    Quad whole = quad_;
-    for (Vertex* v : {&whole.bl, &whole.br, &whole.tl, &whole.tr}) {
-      const Vec2 p = nodeToWorld.apply({v->x, v->y});
-      v->x = p.x;
-      v->y = p.y;
-    }
-    renderer.addQuads(globalZOrder(), texture_.get(), programState_.get(), blend_, &q, &whole, 1,
-                      keepAlive, opaqueArt_);
-    return;
-  }
-  renderer.addQuads(globalZOrder(), texture_.get(), programState_.get(), blend_, &q, 1, keepAlive,
-                    opaqueArt_);
+  renderer.addRectQuad(globalZOrder(), texture_.get(), programState_.get(), blend_, drawn_,
+                       nodeToWorld, renderer.hasDrawListObserver() ? &quad_ : nullptr, keepAlive,
+                       opaqueArt_);
 }
 
 }  // namespace eng

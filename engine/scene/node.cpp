@@ -236,9 +236,7 @@ void Node::setCascadeColorEnabled(bool enabled) {
 
 // --- geometry ---
 
-AffineTransform Node::nodeToParentTransform() const {
-  if (!transformDirty_)
-    return transform_;
+const AffineTransform& Node::updateTransform() const {
   const Vec2 anchorInPoints{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
   Vec2 pivot = position_;
   if (ignoreAnchor_)
@@ -370,8 +368,12 @@ bool Node::isScheduled(const std::string& key) const {
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
   if (!visible_)
     return;
-  sortChildren();
   const AffineTransform world = parentToWorld * nodeToParentTransform();
+  if (children_.empty()) {
+    draw(renderer, world);
+    return;
+  }
+  sortChildren();
   std::size_t i = 0;
   for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) {
     children_[i]->visit(renderer, world);

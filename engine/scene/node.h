@@ -98,7 +98,9 @@ class Node : public RefCounted {
   void setCascadeColorEnabled(bool enabled);
 
   // --- geometry ---
-  AffineTransform nodeToParentTransform() const;
+  const AffineTransform& nodeToParentTransform() const {
+    return transformDirty_ ? updateTransform() : transform_;
+  }
   AffineTransform nodeToWorldTransform() const;
   AffineTransform worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }
   Vec2 convertToNodeSpace(Vec2 worldPoint) const;
@@ -152,6 +154,7 @@ class Node : public RefCounted {
 
  private:
   void insertChild(Node* child, int localZ);
+  const AffineTransform& updateTransform() const;
 
   Node* parent_ = nullptr;
   std::vector<Ref<Node>> children_;

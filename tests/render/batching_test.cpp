@@ -153,6 +153,52 @@ TEST_F(BatchingTest, BatchTable) {
   }
 }
 
+// Sprites of one texture in a row join into one command as they are submitted; tints are
+// per vertex, so red and green sprites of a white image join too. What is on top at one spot
+// must still follow global z, then submission order.
+TEST_F(BatchingTest, JoinedSubmissionsKeepDrawOrderAndGlobalZ) {
+  writeSolidPng("white.png", 8, 8, {255, 255, 255, 255});
+  constexpr Color3B kRed{255, 0, 0}, kGreen{0, 255, 0};
+  struct Layer {
+    Color3B tint;
+    float globalZ;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Layer> layers;  // in submission order, all over one spot
+    Rgba top;
+  };
+  const std::vector<Case> cases = {
+      {"equal z: the later one on top", {{kRed, 0}, {kGreen, 0}}, {0, 255, 0, 255}},
+      {"a lower global z goes under the run before it",
+       {{kRed, 0}, {kGreen, -1}},
+       {255, 0, 0, 255}},
+      {"a higher global z stays over the run after it",
+       {{kGreen, 1}, {kRed, 0}, {kRed, 0}},
+       {0, 255, 0, 255}},
+      {"a run cut by another z resumes under it",
+       {{kRed, 0}, {kGreen, 2}, {kRed, 0}, {kRed, 0}},
+       {0, 255, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    Ref<Scene> scene = Scene::create();
+    for (const Layer& l : c.layers) {
+      Ref<Sprite> s = Sprite::create("white.png");
+      s->setPosition(100, 100);
+      s->setColor(l.tint);
+      s->setGlobalZOrder(l.globalZ);
+      scene->addChild(s);
+    }
+    const Image screen = drawScene(scene);
+    const FrameStats& st = view().renderer().lastFrameStats();
+    EXPECT_EQ(at(screen, 100, 100), c.top) << c.name;
+    EXPECT_EQ(st.quadCommands, static_cast<int>(c.layers.size())) << c.name;
+    EXPECT_EQ(st.quads, static_cast<int>(c.layers.size())) << c.name;
+    EXPECT_EQ(st.drawCalls, 1) << c.name;
+    Director::instance().reset();
+  }
+}
+
 TEST_F(BatchingTest, ParkedSpriteCountsAsCulledAndLeavesNoPixels) {
   Ref<Scene> scene = Scene::create();
   Ref<Sprite> parked = sprite("a.png", 0);

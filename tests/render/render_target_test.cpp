@@ -45,6 +45,31 @@ TEST_F(RenderTargetTest, DrawsANodeWithItsOwnTransformAndRendersNow) {
   EXPECT_EQ(at(image, 150, 50), kClear);
 }
 
+// Outside a frame nothing else keeps a queued sprite's texture: the pass does until it runs.
+TEST_F(RenderTargetTest, DrawingQueuedOutsideAFrameKeepsItsTexturesUntilRendered) {
+  Ref<RenderTarget> target = RenderTarget::create(100, 100);
+  ASSERT_TRUE(target);
+  {
+    Image image;
+    image.width = image.height = 20;
+    image.pixels.resize(20 * 20 * 4);
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+      image.pixels[i] = 255;
+      image.pixels[i + 3] = 255;
+    }
+    Ref<Texture2D> texture = Texture2D::createFromImage(image);
+    ASSERT_TRUE(texture);
+    Ref<Sprite> sprite = Sprite::createWithTexture(texture);
+    sprite->setPosition(50, 50);
+    target->beginWithClear({0, 0, 0, 0});
+    target->visitNode(sprite);
+    target->end();
+  }
+  const Image image = target->readPixels();
+  EXPECT_EQ(at(image, 50, 50), kRed);
+  EXPECT_EQ(at(image, 5, 5), kClear);
+}
+
 TEST_F(RenderTargetTest, EraserDotClearsOpaquePixelsUnderItsWholeRectangle) {
   Ref<RenderTarget> target = RenderTarget::create(200, 200);
   ASSERT_TRUE(target);
