@@ -224,6 +224,7 @@ class Renderer {
   void commitQuads(Pass& pass, float globalZ, Texture2D* texture, ProgramState* state,
                    BlendFunc blend, std::size_t count, uint32_t asked, RefCounted* keepAlive,
                    bool opaque);
+  // Adds the `count` quads just appended to the last command when they continue its run.
   bool extendRun(Pass& pass, float globalZ, const Texture2D* texture, const ProgramState* state,
                  BlendFunc blend, std::size_t count);
   // What a pass retains for a submission (see above).

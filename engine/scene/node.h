@@ -154,6 +154,7 @@ class Node : public RefCounted {
 
  private:
   void insertChild(Node* child, int localZ);
+  // Recomputes the cached node-to-parent transform from position, anchor, scale, rotation.
   const AffineTransform& updateTransform() const;
 
   Node* parent_ = nullptr;
