@@ -303,7 +303,11 @@ Rect premultiplyAndMeasure(uint8_t* pixels, int width, int height) {
   return measured.visible;
 }
 
-bool loadPngFileForTexture(const std::string& path, TextureImage* out, std::string* error) {
+namespace {
+
+// Reads the file and decodes it with `decode`; a failure names the path.
+template <typename Out, typename Decode>
+bool loadFile(const std::string& path, Out* out, std::string* error, Decode decode) {
   std::string readError;
   const auto bytes = FileUtils::readFile(path, &readError);
   if (!bytes) {
@@ -311,11 +315,17 @@ bool loadPngFileForTexture(const std::string& path, TextureImage* out, std::stri
     return false;
   }
   std::string decodeError;
-  if (!decodePngForTexture(bytes->data(), bytes->size(), out, &decodeError)) {
+  if (!decode(bytes->data(), bytes->size(), out, &decodeError)) {
     setError(error, path + ": " + decodeError);
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool loadPngFileForTexture(const std::string& path, TextureImage* out, std::string* error) {
+  return loadFile(path, out, error, decodePngForTexture);
 }
 
 bool decodePng(const void* data, std::size_t size, Image* out, std::string* error) {
@@ -347,18 +357,7 @@ bool decodePng(const void* data, std::size_t size, Image* out, std::string* erro
 }
 
 bool loadPngFile(const std::string& path, Image* out, std::string* error) {
-  std::string readError;
-  const auto bytes = FileUtils::readFile(path, &readError);
-  if (!bytes) {
-    setError(error, path + ": " + readError);
-    return false;
-  }
-  std::string decodeError;
-  if (!decodePng(bytes->data(), bytes->size(), out, &decodeError)) {
-    setError(error, path + ": " + decodeError);
-    return false;
-  }
-  return true;
+  return loadFile(path, out, error, decodePng);
 }
 
 bool encodePng(const Image& image, std::string* out, std::string* error) {
