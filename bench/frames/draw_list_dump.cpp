@@ -70,10 +70,10 @@ void DrawListDump::quadsSubmitted(eng::Texture2D* texture, eng::ProgramState* st
   if (!file_)
     return;
   describe(texture);
-  // The scroll view clips with the stencil inside the last scissor box it set.
+  // A clip (the scroll view's) is the scissor box in force while the quads are drawn.
   std::fprintf(file_, "Q %u %u %u %d ", texture ? texture->name() : 0u, blend.src, blend.dst,
                state ? 1 : 0);
-  if (glIsEnabled(GL_STENCIL_TEST)) {
+  if (glIsEnabled(GL_SCISSOR_TEST)) {
     GLint box[4] = {};
     glGetIntegerv(GL_SCISSOR_BOX, box);
     std::fprintf(file_, "%d %d %d %d", box[0], box[1], box[2], box[3]);
