@@ -73,6 +73,32 @@ bool sizeAccepted(png_uint_32 width, png_uint_32 height, std::size_t fileSize, s
   return true;
 }
 
+// libpng's simplified API reading RGBA8 (it converts every colour type, bit depth and gamma),
+// with the size caps of every decoder. On failure the read is freed.
+bool beginSimplifiedRead(const void* data, std::size_t size, png_image* png, std::string* error) {
+  std::memset(png, 0, sizeof *png);
+  png->version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(png, data, size)) {
+    setError(error, std::string("not a readable PNG: ") + png->message);
+    return false;
+  }
+  if (!sizeAccepted(png->width, png->height, size, error)) {
+    png_image_free(png);
+    return false;
+  }
+  png->format = PNG_FORMAT_RGBA;
+  return true;
+}
+
+bool finishSimplifiedRead(png_image* png, uint8_t* pixels, std::string* error) {
+  if (!png_image_finish_read(png, nullptr, pixels, 0, nullptr)) {
+    setError(error, std::string("PNG decoding failed: ") + png->message);
+    png_image_free(png);
+    return false;
+  }
+  return true;
+}
+
 // --- row-by-row reading for textures (libpng's low-level API) ---
 //
 // libpng reports errors by longjmp: the functions that call into it below hold no C++ objects
@@ -270,18 +296,9 @@ bool decodePngForTexture(const void* data, std::size_t size, TextureImage* out,
   } else {
     // Colours to convert: the simplified API, as decodePng, then the same pass over the rows.
     png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, data, size)) {
-      setError(error, std::string("not a readable PNG: ") + png.message);
+    if (!beginSimplifiedRead(data, size, &png, error) ||
+        !finishSimplifiedRead(&png, image.pixels.get(), error))
       return false;
-    }
-    png.format = PNG_FORMAT_RGBA;
-    if (!png_image_finish_read(&png, nullptr, image.pixels.get(), 0, nullptr)) {
-      setError(error, std::string("PNG decoding failed: ") + png.message);
-      png_image_free(&png);
-      return false;
-    }
     const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
     for (int y = 0; y < image.height; ++y)
       scan.row(image.pixels.get() + stride * static_cast<std::size_t>(y), image.width, y);
@@ -291,16 +308,15 @@ bool decodePngForTexture(const void* data, std::size_t size, TextureImage* out,
   return true;
 }
 
-Rect premultiplyAndMeasure(uint8_t* pixels, int width, int height) {
+void premultiplyAndMeasure(uint8_t* pixels, int width, int height, bool* opaque, Rect* visible) {
   RowScan scan(width);
   const std::size_t stride = static_cast<std::size_t>(width) * 4;
   for (int y = 0; y < height; ++y)
     scan.row(pixels + stride * static_cast<std::size_t>(y), width, y);
-  if (scan.opaque)
-    return Rect(0, 0, -1, -1);
   TextureImage measured;
   scan.finish(&measured);
-  return measured.visible;
+  *opaque = measured.opaque;
+  *visible = measured.visible;
 }
 
 namespace {
@@ -329,29 +345,17 @@ bool loadPngFileForTexture(const std::string& path, TextureImage* out, std::stri
 }
 
 bool decodePng(const void* data, std::size_t size, Image* out, std::string* error) {
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
   if (size >= 8 && !chunksFit(static_cast<const unsigned char*>(data), size, error))
     return false;
-  if (!png_image_begin_read_from_memory(&png, data, size)) {
-    setError(error, std::string("not a readable PNG: ") + png.message);
+  png_image png;
+  if (!beginSimplifiedRead(data, size, &png, error))
     return false;
-  }
-  if (!sizeAccepted(png.width, png.height, size, error)) {
-    png_image_free(&png);
-    return false;
-  }
-  png.format = PNG_FORMAT_RGBA;
   Image image;
   image.width = static_cast<int>(png.width);
   image.height = static_cast<int>(png.height);
   image.pixels.resize(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
-    setError(error, std::string("PNG decoding failed: ") + png.message);
-    png_image_free(&png);
+  if (!finishSimplifiedRead(&png, image.pixels.data(), error))
     return false;
-  }
   *out = std::move(image);
   return true;
 }

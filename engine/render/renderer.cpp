@@ -542,11 +542,7 @@ void Renderer::popClip(float globalZ) {
 }
 
 void Renderer::addClip(float globalZ, const Rect* designRect) {
-  bool opened = false;
-  ensurePass(*this, opened);
-  Pass& pass = *openPasses_.back();
-  if (opened)
-    pass.implicit = true;
+  Pass& pass = submissionPass();
   Command c;
   c.kind = Command::Kind::Clip;
   c.globalZ = globalZ;

@@ -40,30 +40,39 @@ bool sizeFits(int width, int height, std::string* error) {
 
 }  // namespace
 
+Ref<Texture2D> Texture2D::createUploaded(int width, int height, const uint8_t* pixels, bool opaque,
+                                         const Rect& visible, std::string* error) {
+  if (!sizeFits(width, height, error))
+    return nullptr;
+  Ref<Texture2D> t = make<Texture2D>();
+  glGenTextures(1, &t->name_);
+  if (!upload(t->name_, width, height, pixels)) {
+    setError(error, "the device could not store the texture");
+    return nullptr;
+  }
+  t->width_ = width;
+  t->height_ = height;
+  t->opaque_ = opaque;
+  t->visible_ =
+      opaque ? Rect(0, 0, static_cast<float>(width), static_cast<float>(height)) : visible;
+  return t;
+}
+
 Ref<Texture2D> Texture2D::createFromImage(const Image& straight, std::string* error) {
   if (straight.empty()) {
     setError(error, "empty image");
     return nullptr;
   }
-  if (!sizeFits(straight.width, straight.height, error))
-    return nullptr;
   // Kept for a context loss: made in code, there is no file to reload it from.
   Image premultiplied = straight;
-  const Rect visible =
-      premultiplyAndMeasure(premultiplied.pixels.data(), straight.width, straight.height);
-  Ref<Texture2D> t = make<Texture2D>();
-  glGenTextures(1, &t->name_);
-  if (!upload(t->name_, straight.width, straight.height, premultiplied.pixels.data())) {
-    setError(error, "the device could not store the texture");
-    return nullptr;
-  }
-  t->width_ = straight.width;
-  t->height_ = straight.height;
-  t->opaque_ = visible.size.width < 0;
-  t->visible_ = t->opaque_ ? Rect(0, 0, static_cast<float>(straight.width),
-                                  static_cast<float>(straight.height))
-                           : visible;
-  t->kept_ = std::move(premultiplied);
+  bool opaque = true;
+  Rect visible;
+  premultiplyAndMeasure(premultiplied.pixels.data(), straight.width, straight.height, &opaque,
+                        &visible);
+  Ref<Texture2D> t = createUploaded(straight.width, straight.height, premultiplied.pixels.data(),
+                                    opaque, visible, error);
+  if (t)
+    t->kept_ = std::move(premultiplied);
   return t;
 }
 
@@ -72,20 +81,10 @@ Ref<Texture2D> Texture2D::createFromFile(const std::string& fileName, const std:
   TextureImage image;
   if (!loadPngFileForTexture(path, &image, error))
     return nullptr;
-  if (!sizeFits(image.width, image.height, error))
+  Ref<Texture2D> t = createUploaded(image.width, image.height, image.pixels.get(), image.opaque,
+                                    image.visible, error);
+  if (!t)
     return nullptr;
-  Ref<Texture2D> t = make<Texture2D>();
-  glGenTextures(1, &t->name_);
-  if (!upload(t->name_, image.width, image.height, image.pixels.get())) {
-    setError(error, "the device could not store the texture");
-    return nullptr;
-  }
-  t->width_ = image.width;
-  t->height_ = image.height;
-  t->opaque_ = image.opaque;
-  t->visible_ = image.opaque
-                    ? Rect(0, 0, static_cast<float>(image.width), static_cast<float>(image.height))
-                    : image.visible;
   t->fileName_ = fileName;
   // Reloaded from the file after a context loss: no copy of the pixels is kept.
   t->origin_ = Origin::File;

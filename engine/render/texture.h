@@ -58,9 +58,9 @@ bool decodePngForTexture(const void* data, std::size_t size, TextureImage* out,
                          std::string* error = nullptr);
 bool loadPngFileForTexture(const std::string& path, TextureImage* out,
                            std::string* error = nullptr);
-// Premultiplies RGBA8 pixels in place and returns the bounds of the texels with alpha above 0
-// (0 x 0 when there is none), or a negative size when every alpha is 255.
-Rect premultiplyAndMeasure(uint8_t* pixels, int width, int height);
+// Premultiplies RGBA8 pixels in place, telling whether every alpha is 255 and the bounds of the
+// texels with alpha above 0 (0 x 0 when there is none).
+void premultiplyAndMeasure(uint8_t* pixels, int width, int height, bool* opaque, Rect* visible);
 
 // After a GL context loss a texture rebuilds itself in place (graphics_resources.h): from its
 // file when it came from one, from a kept copy of its pixels when it was made in code, and
@@ -102,6 +102,9 @@ class Texture2D : public RefCounted, private GraphicsResource {
   // that is uploaded, which is not kept.
   static Ref<Texture2D> createFromFile(const std::string& fileName, const std::string& path,
                                        std::string* error);
+  // A texture of `width` x `height` premultiplied pixels that the caller has measured.
+  static Ref<Texture2D> createUploaded(int width, int height, const uint8_t* pixels, bool opaque,
+                                       const Rect& visible, std::string* error);
 
   GLuint name_ = 0;
   int width_ = 0, height_ = 0;
