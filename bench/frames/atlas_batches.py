@@ -3,15 +3,18 @@
 
 Reads the draw lists of `frame_bench --dump DIR` and the atlas index, maps each drawn file to its
 page and replays the renderer's batching: a batch breaks when the texture, the program state or
-the blend changes, at a clear, a nested pass or a stencil clip (a custom command). As in the
+the blend changes, at a clear, a nested pass or a change of clip (the scroll view's). As in the
 renderer, one large quad of opaque art is drawn unblended (a blend change) and quads under the
-last opaque quad that covers the whole pass are not drawn. Hue quads have a program state each.
+last opaque quad that covers the whole pass are not drawn. Hue quads have a program state each:
+the renderer batches hue sprites of equal hue and opacity, which the dump does not tell, so
+scenes with hue layers come out above what they draw.
 
   atlas_batches.py DUMP_DIR [--index build/resources/atlases.plist] [--without-atlas]
 
 Among copies of an image the engine takes the first on a page already loaded. The load order
 comes from the dump's texture ids; after_earlier_scenes also keeps the pages the scenes before
-(in the game's order) left in the texture cache; shared_first / own_first force the images with
+(in the game's order) loaded, the worst case (the scene being left stays loaded while the next
+one builds; older ones are dropped); shared_first / own_first force the images with
 several copies to load before / after the others.
 
 --without-atlas replays the lists as they are (one texture per file), to check the replay
@@ -183,7 +186,7 @@ def count_frame(frame, textures, mapper):
             p = stack[-1]
             tex_id, src, dst, hue, clip = rec[1][0], rec[1][1], rec[1][2], rec[1][3], rec[1][4]
             if clip != p["clip"]:
-                p["cmds"].append(("custom",))  # the scroll view's stencil set-up
+                p["cmds"].append(("custom",))  # a clip change ends the batch
                 p["clip"] = clip
             kind_file = textures.get(tex_id, ("pixels", ""))
             if tex_id == "0":
@@ -207,7 +210,7 @@ def count_frame(frame, textures, mapper):
     return calls
 
 
-# The order the game opens its scenes in: the texture cache keeps what earlier scenes loaded.
+# The order the game opens its scenes in: what earlier scenes loaded may still be in the cache.
 PLAY_ORDER = ["splash", "main_menu", "level_map", "spa", "makeup", "dressup", "gift_box", "tree",
               "gallery"]
 
