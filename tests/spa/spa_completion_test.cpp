@@ -92,4 +92,40 @@ TEST_F(SpaTest, EndOfARestThatSetsTheLastMissingFlagFinishesTheLevel) {
   EXPECT_EQ(spa_->panel()->openFlag(), 1);
 }
 
+// Tool 10's rest sends the dark patches under the eyes away; the slices still land on the eyes
+// afterwards, start a rest of their own, and the level finishes as in any other order.
+TEST_F(SpaTest, CucumbersAfterTheEyeToolsRestStartAnotherRestAndTheLevelFinishes) {
+  build();
+  useEyeTool();
+  EXPECT_TRUE(spa_->stepDone(10));
+  EXPECT_TRUE(spa_->stepDone(9));  // marked by the end of that rest
+  EXPECT_TRUE(spa_View::isOffScreen(spa_->eyePatch(true)->position()));
+  EXPECT_NEAR(spa_->smallHand()->rotation(), 30, 1e-3);
+
+  placeCucumbers(false);
+  EXPECT_EQ(spa_->cucumberAInHand()->position(), spa::kRightEyeTarget);
+  EXPECT_EQ(spa_->inHand(9)->position(), spa::kLeftEyeTarget);
+  EXPECT_EQ(spa_->cucumberReturnPending(), 1);
+  EXPECT_EQ(spa_->restOverlay()->position(), spa::kCentre);
+  EXPECT_FALSE(spa_->touchListener()->isEnabled());
+  seconds(kRestSeconds + 0.6);
+  EXPECT_TRUE(spa_->touchListener()->isEnabled());
+  EXPECT_NEAR(spa_->smallHand()->rotation(), 60, 1e-3);  // the second rest of the visit
+  EXPECT_EQ(spa_->cucumberReturnPending(), 0);
+  EXPECT_TRUE(spa_->cucumberSlice(true)->isVisible());
+  EXPECT_TRUE(spa_->cucumberSlice(false)->isVisible());
+
+  maskAndRinse(1);
+  maskAndRinse(3);
+  maskAndRinse(5);
+  plucksBothBrows();
+  removePimples();
+  EXPECT_EQ(eng::engine().settings().getInt(keys::levelOpen(2)), 0);
+  steam();
+  EXPECT_EQ(stepsDone(), 11);
+  EXPECT_EQ(eng::engine().settings().getInt(keys::levelOpen(2)), 1);
+  EXPECT_EQ(spa_->background()->opacity(), 254);
+  EXPECT_EQ(spa_->panel()->openFlag(), 1);
+}
+
 }  // namespace

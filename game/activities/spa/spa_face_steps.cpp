@@ -110,9 +110,10 @@ void spa_View::moveSteam() {
 }
 
 void spa_View::moveCucumber(bool a) {
-  eng::Sprite* patch = a ? rightPatch_.get() : leftPatch_.get();
-  const eng::Rect target(patch->position().x, patch->position().y, kEyePatchTarget,
-                         kEyePatchTarget);
+  // The eye's spot on the face, where its dark patch lies until a rest ends: after tool 10's
+  // rest the patches are gone, and the slices can still be placed and start another rest.
+  const eng::Vec2 eye = a ? kRightEyePatch : kLeftEyePatch;
+  const eng::Rect target(eye.x, eye.y, kEyePatchTarget, kEyePatchTarget);
   if (!probe_->boundingBox().intersects(target))
     return;
   selected_ = kNoTool;
