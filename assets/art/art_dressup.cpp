@@ -5,15 +5,16 @@
 
 #include "assets/art/girl.h"
 #include "assets/art/paint.h"
+#include "game/layout/placements.h"
 
 namespace art {
 
 namespace {
 
-constexpr Pt kScreenCentre = {320, 568};
+constexpr Pt kScreenCentre = pt(layout::kScreenCentre);
 constexpr int kScreenW = 640;
 constexpr int kScreenH = 1136;
-constexpr Pt kFigurePos = {340, 618};
+constexpr Pt kFigurePos = pt(layout::dressup::kFigure);
 constexpr int kFigureW = 380;
 constexpr int kFigureH = 960;
 constexpr girl::Framing kFull = {{340, 958}, 0.42};

@@ -6,19 +6,20 @@
 #include <string>
 
 #include "assets/art/paint.h"
+#include "game/layout/placements.h"
 
 namespace art {
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr Pt kScreenCentre = {320, 568};
+constexpr Pt kScreenCentre = pt(layout::kScreenCentre);
 constexpr int kScreenW = 640;
 constexpr int kScreenH = 1136;
-constexpr Pt kBoxPos = {320, 618};
+constexpr Pt kBoxPos = pt(layout::box::kWrap);
 constexpr int kBoxW = 560;
 constexpr int kBoxH = 720;
-constexpr int kShapes = 5;
+constexpr int kShapes = layout::box::kShapeCount;
 constexpr int kLayerItems = 5;
 constexpr int kStickers = 10;
 constexpr int kCardW = 130;

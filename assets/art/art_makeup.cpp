@@ -4,17 +4,18 @@
 
 #include "assets/art/girl.h"
 #include "assets/art/paint.h"
+#include "game/layout/placements.h"
 
 namespace art {
 
 namespace {
 
-constexpr Pt kScreenCentre = {320, 568};
+constexpr Pt kScreenCentre = pt(layout::kScreenCentre);
 constexpr int kScreenW = 640;
 constexpr int kScreenH = 1136;
-// The girl's images sit at (305, 568) inside a layer at (15, -10); canvases are drawn in the
+// The girl's images sit at one point inside a layer at (15, -10); canvases are drawn in the
 // layer's own units, so every item layer has exactly the body's size and framing.
-constexpr Pt kGirlPos = {305, 568};
+constexpr Pt kGirlPos = pt(layout::makeup::kGirl);
 constexpr int kGirlW = 520;
 constexpr int kGirlH = 880;
 constexpr girl::Framing kPortrait = {{305, 748}, 0.7};

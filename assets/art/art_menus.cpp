@@ -4,6 +4,7 @@
 
 #include "assets/art/girl.h"
 #include "assets/art/paint.h"
+#include "game/layout/placements.h"
 
 namespace art {
 
@@ -11,7 +12,7 @@ namespace {
 
 constexpr int kScreenW = 640;
 constexpr int kScreenH = 1136;
-constexpr Pt kScreenCentre = {320, 568};
+constexpr Pt kScreenCentre = pt(layout::kScreenCentre);
 
 // Round icon buttons: file, size, base colour, icon.
 struct RoundButtonSpec {
@@ -195,11 +196,11 @@ struct LevelSpec {
   Pt pos;
   Rgb ring;
 };
-const LevelSpec kLevels[] = {{{269, 206}, pal::kPink},
-                             {{157, 588}, pal::kPurple},
-                             {{570, 428}, pal::kBlue},
-                             {{537, 816}, pal::kRed},
-                             {{181, 1017}, pal::kGreen}};
+const LevelSpec kLevels[layout::kLevelCount] = {{pt(layout::kLevelButtons[0]), pal::kPink},
+                                                {pt(layout::kLevelButtons[1]), pal::kPurple},
+                                                {pt(layout::kLevelButtons[2]), pal::kBlue},
+                                                {pt(layout::kLevelButtons[3]), pal::kRed},
+                                                {pt(layout::kLevelButtons[4]), pal::kGreen}};
 constexpr int kLevelSize = 180;
 
 void levelPicture(cairo_t* cr, int level, double x, double y, double s) {

@@ -6,13 +6,14 @@
 
 #include "assets/art/girl.h"
 #include "assets/art/paint.h"
+#include "game/layout/placements.h"
 
 namespace art {
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr Pt kScreenCentre = {320, 568};
+constexpr Pt kScreenCentre = pt(layout::kScreenCentre);
 constexpr int kScreenW = 640;
 constexpr int kScreenH = 1136;
 // The face centre of the spa close-up; girl space at scale 1.
@@ -24,14 +25,16 @@ struct PartSpec {
   Pt pos;
   int w, h;
 };
-const PartSpec kBrowLeft = {"brow_left.png", {204, 705}, 140, 70};
-const PartSpec kBrowRight = {"brow_right.png", {411, 700}, 140, 70};
-const PartSpec kPatchLeft = {"Char_eye_Blackage_left.png", {211, 595}, 140, 100};
-const PartSpec kPatchRight = {"Char_eye_Blackage_right.png", {410, 596}, 140, 100};
-const PartSpec kDirt1 = {"Dirt_1.png", {321, 638}, 380, 320};
-const PartSpec kDirt2 = {"Dirt_2.png", {309, 593}, 100, 80};
-const PartSpec kWaterDrops = {"Water_Drops.png", {308, 607}, 380, 440};
-constexpr Pt kMaskCentre = {308, 607};
+const PartSpec kBrowLeft = {"brow_left.png", pt(layout::spa::kLeftBrow), 140, 70};
+const PartSpec kBrowRight = {"brow_right.png", pt(layout::spa::kRightBrow), 140, 70};
+const PartSpec kPatchLeft = {"Char_eye_Blackage_left.png", pt(layout::spa::kLeftEyePatch), 140,
+                             100};
+const PartSpec kPatchRight = {"Char_eye_Blackage_right.png", pt(layout::spa::kRightEyePatch), 140,
+                              100};
+const PartSpec kDirt1 = {"Dirt_1.png", pt(layout::spa::kDirt1), 380, 320};
+const PartSpec kDirt2 = {"Dirt_2.png", pt(layout::spa::kDirt2), 100, 80};
+const PartSpec kWaterDrops = {"Water_Drops.png", pt(layout::spa::kWaterDrops), 380, 440};
+constexpr Pt kMaskCentre = pt(layout::spa::kMask);
 constexpr int kMaskW = 380;
 constexpr int kMaskH = 440;
 // The mask is the face, a little inset, with openings for the eyes and the mouth.
@@ -495,8 +498,8 @@ constexpr int kIconW = 150;
 constexpr int kIconH = 140;
 constexpr int kBrushW = 120;
 constexpr int kBrushH = 170;
-// The brush tip sits (-30, +65) from the image centre: where the scene erases the face snapshot.
-constexpr Pt kBrushTipOffset = {-30, 65};
+// The brush tip sits this far from the image centre: where the scene erases the face snapshot.
+constexpr Pt kBrushTipOffset = pt(layout::spa::kBrushTipOffset);
 constexpr int kShowerW = 220;
 constexpr int kShowerH = 230;
 constexpr int kTweezersW = 180;
@@ -613,10 +616,10 @@ void tools(Output& out) {
   }
 }
 
-// The rest clock: the hands turn about (112, 117) of the face.
+// The rest clock: the hands turn about the pivot of the face.
 constexpr int kClockW = 224;
 constexpr int kClockH = 234;
-constexpr Pt kClockPivot = {112, 117};
+constexpr Pt kClockPivot = pt(layout::spa::kClockPivot);
 
 void clock(Output& out) {
   {

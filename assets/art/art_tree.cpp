@@ -7,16 +7,17 @@
 #include <vector>
 
 #include "assets/art/paint.h"
+#include "game/layout/placements.h"
 
 namespace art {
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr Pt kScreenCentre = {320, 568};
+constexpr Pt kScreenCentre = pt(layout::kScreenCentre);
 constexpr int kScreenW = 640;
 constexpr int kScreenH = 1136;
-constexpr Pt kTreePos = {320, 446};
+constexpr Pt kTreePos = pt(layout::tree::kTree);
 constexpr int kTreeW = 560;
 constexpr int kTreeH = 800;
 // Foliage (screen units): from the base of the lowest tier to the tip.
@@ -33,11 +34,11 @@ struct Category {
   int items;
 };
 const Category kCategories[] = {
-    {{320, 400}, 560, 720, 5},  // baubles
-    {{311, 64}, 560, 160, 5},   // presents under the tree
-    {{320, 446}, 560, 800, 7},  // garlands and lights
-    {{320, 797}, 170, 170, 5},  // toppers
-    {{329, 561}, 560, 640, 9},  // small ornaments
+    {pt(layout::tree::kLayers[0]), 560, 720, 5},  // baubles
+    {pt(layout::tree::kLayers[1]), 560, 160, 5},  // presents under the tree
+    {pt(layout::tree::kLayers[2]), 560, 800, 7},  // garlands and lights
+    {pt(layout::tree::kLayers[3]), 170, 170, 5},  // toppers
+    {pt(layout::tree::kLayers[4]), 560, 640, 9},  // small ornaments
 };
 
 double halfWidthAt(double y) {

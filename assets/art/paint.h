@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math.h"
+
 namespace art {
 
 struct Rgb {
@@ -54,6 +56,11 @@ Rgb darker(Rgb c, double t = 0.3);
 struct Pt {
   double x, y;
 };
+// A point of the placement table the scenes share with the generator
+// (game/layout/placements.h).
+constexpr Pt pt(eng::Vec2 v) {
+  return {v.x, v.y};
+}
 
 // Collects written image names; each generator run writes one manifest of what it produced.
 class Output {

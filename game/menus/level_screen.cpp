@@ -13,6 +13,7 @@
 #include "game/activities/makeup/makeup.h"
 #include "game/activities/spa/spa_view.h"
 #include "game/bridge/comman_bridge.h"
+#include "game/layout/placements.h"
 #include "game/menus/main_menu.h"
 #if defined(GLIMMORA_HAVE_GAME_ADS)
 #include "game/ads/ad_network.h"
@@ -39,9 +40,11 @@ struct LevelLayout {
   eng::Vec2 position;
   float growDelaySeconds;  // the buttons grow in one after another
 };
+static_assert(Level_Screen::kLevelCount == layout::kLevelCount);
 constexpr LevelLayout kLevels[Level_Screen::kLevelCount] = {
-    {{269, 206}, 0.5f},  {{157, 588}, 0.85f}, {{570, 428}, 1.2f},
-    {{537, 816}, 1.55f}, {{181, 1017}, 1.9f},
+    {layout::kLevelButtons[0], 0.5f}, {layout::kLevelButtons[1], 0.85f},
+    {layout::kLevelButtons[2], 1.2f}, {layout::kLevelButtons[3], 1.55f},
+    {layout::kLevelButtons[4], 1.9f},
 };
 constexpr float kGrowSeconds = 0.5f;
 // The idle pulse picks level r + 1 with r = a random value AND 3: level 5 never pulses.
@@ -50,11 +53,8 @@ constexpr uint32_t kIdleMask = 3;
 // Activity scene per level, 1..5. An activity fills its entry with its own createScene when
 // it is built; until then the map stays on screen.
 Level_Screen::SceneFactory kActivityScenes[Level_Screen::kLevelCount] = {
-    &spa_View::createScene,
-    &Makeup::createScene,
-    &Dressup::createScene,
-    &Box_Decoration::createScene,
-    &Tree_Decoration::createScene,
+    &spa_View::createScene,       &Makeup::createScene,          &Dressup::createScene,
+    &Box_Decoration::createScene, &Tree_Decoration::createScene,
 };
 
 std::string levelImage(int level) {

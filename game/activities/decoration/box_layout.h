@@ -6,6 +6,7 @@
 
 #include "game/activities/decoration/box_globals.h"
 #include "game/activities/decoration/thumbnail_strip.h"
+#include "game/layout/placements.h"
 
 namespace box {
 
@@ -66,20 +67,12 @@ inline const BoxLayer& layerOf(int category) {
   return kLayers[category - kFirstLayer];
 }
 
-inline constexpr eng::Vec2 kWrapPosition{320, 618};
+inline constexpr eng::Vec2 kWrapPosition = layout::box::kWrap;
 
-struct ShapePlaces {
-  eng::Vec2 card;
-  eng::Vec2 sticker;
-};
+using ShapePlaces = layout::box::ShapePlaces;
 // By shape 1..5; used at build and after every shape change.
-inline constexpr std::array<ShapePlaces, kShapeCount> kShapePlaces = {{
-    {{167, 779}, {489, 798}},
-    {{221, 784}, {494, 741}},
-    {{149, 772}, {494, 751}},
-    {{263, 446}, {320, 792}},
-    {{227, 798}, {505, 743}},
-}};
+inline constexpr const std::array<ShapePlaces, kShapeCount>& kShapePlaces =
+    layout::box::kShapePlaces;
 inline constexpr int kCardCategory = 4;
 inline constexpr int kStickerCategory = 6;
 

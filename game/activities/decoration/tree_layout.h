@@ -4,6 +4,7 @@
 #include <array>
 
 #include "game/activities/decoration/thumbnail_strip.h"
+#include "game/layout/placements.h"
 
 namespace tree {
 
@@ -37,18 +38,18 @@ struct OrnamentLayer {
 };
 // By category 1..5.
 inline constexpr std::array<OrnamentLayer, kCategoryCount> kLayers = {{
-    {{320, 400}, 2},
-    {{311, 64}, 2},
-    {{320, 446}, 0},
-    {{320, 797}, 0},
-    {{329, 561}, 2},
+    {layout::tree::kLayers[0], 2},
+    {layout::tree::kLayers[1], 2},
+    {layout::tree::kLayers[2], 0},
+    {layout::tree::kLayers[3], 0},
+    {layout::tree::kLayers[4], 2},
 }};
 
 inline constexpr const char* kLayerImage = "TD_Main_%d_%d.png";  // category, item
 inline constexpr int kBuildItem = 3;  // the image a layer is made from while still hidden
 inline constexpr const char* kBackground = "TD_BG.png";
 inline constexpr const char* kTreeImage = "TD_Tree_main.png";
-inline constexpr eng::Vec2 kTreePosition{320, 446};
+inline constexpr eng::Vec2 kTreePosition = layout::tree::kTree;
 
 inline constexpr const char* kNextButtonImage = "setting_Next.png";
 inline constexpr eng::Vec2 kNextButtonPosition{571, 788};

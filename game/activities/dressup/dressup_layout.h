@@ -8,6 +8,7 @@
 #include "engine/core/math.h"
 #include "game/activities/dressup/dressup_globals.h"
 #include "game/activities/makeup/makeup_globals.h"
+#include "game/layout/placements.h"
 
 namespace dressup {
 
@@ -87,8 +88,9 @@ inline constexpr const char* kPraise = "Appri_vocal_%d.mp3";  // 1..6
 inline constexpr int kPraiseCount = 6;
 }  // namespace sounds
 
-inline constexpr eng::Vec2 kCentre{320, 568};
-inline constexpr eng::Vec2 kFigurePosition{340, 618};  // every layer, in the character layer
+inline constexpr eng::Vec2 kCentre = layout::kScreenCentre;
+// Every layer, in the character layer.
+inline constexpr eng::Vec2 kFigurePosition = layout::dressup::kFigure;
 
 // Settings panel: its settings button lands at (58, 1075).
 inline constexpr eng::Vec2 kPanelPosition{-330, 570};

@@ -7,6 +7,7 @@
 
 #include "engine/core/math.h"
 #include "game/activities/makeup/makeup_globals.h"
+#include "game/layout/placements.h"
 
 namespace makeup {
 
@@ -76,7 +77,7 @@ inline constexpr int kPraiseCount = 6;
 inline constexpr eng::Vec2 kPanelPosition{-320, 570};
 inline constexpr int kPanelZ = 100;
 
-inline constexpr eng::Vec2 kCentre{320, 568};
+inline constexpr eng::Vec2 kCentre = layout::kScreenCentre;
 inline constexpr int kPageStripZ = 90;
 
 // Page arrows.
@@ -95,8 +96,8 @@ inline constexpr uint8_t kNotTappable = 254;
 
 // The girl and what she wears.
 inline constexpr eng::Vec2 kGirlLayerPosition{15, -10};
-inline constexpr eng::Vec2 kGirlPosition{305, 568};     // in the girl layer
-inline constexpr double kFullTurn = 6.283185307179586;  // slider value 1 in radians
+inline constexpr eng::Vec2 kGirlPosition = layout::makeup::kGirl;  // in the girl layer
+inline constexpr double kFullTurn = 6.283185307179586;             // slider value 1 in radians
 
 inline constexpr eng::Vec2 kToolPanelPosition{320, 0};
 inline constexpr eng::Vec2 kToolPanelAnchor{0.5f, 0};

@@ -45,8 +45,9 @@ inline std::optional<DragGeometry> dragGeometry(int selected) {
 }
 
 // Step rules.
-inline constexpr float kMinStrokeUnits = 2;        // moves this short draw no dots
-inline constexpr eng::Vec2 kEraseOffset{-30, 65};  // dot (and probe) relative to the stroke
+inline constexpr float kMinStrokeUnits = 2;  // moves this short draw no dots
+// The dot (and probe) relative to the stroke: under the brush tip.
+inline constexpr eng::Vec2 kEraseOffset = layout::spa::kBrushTipOffset;
 inline constexpr int kCoverageToFinish = 25;
 inline constexpr uint8_t kRinseDoneOpacity = 25;  // mask or water drops at or below: finished
 inline constexpr uint8_t kBrowDoneOpacity = 5;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/math.h"
+#include "game/layout/placements.h"
 
 namespace spa {
 
@@ -88,20 +89,23 @@ inline constexpr int kOffScreenBase = 9000;
 inline constexpr uint32_t kOffScreenSpan = 1000;
 
 // Positions in the layer.
-inline constexpr eng::Vec2 kCentre{320, 568};
+inline constexpr eng::Vec2 kCentre = layout::kScreenCentre;
 inline constexpr eng::Vec2 kBrushDotPosition{100, 100000};
 inline constexpr eng::Vec2 kPanelPosition{-320, 570};
 inline constexpr eng::Vec2 kSnowPosition{320, 1200};
 inline constexpr eng::Vec2 kPanelStripPosition{320, 0};
-inline constexpr eng::Vec2 kLeftBrow{204, 705}, kRightBrow{411, 700};
-inline constexpr eng::Vec2 kLeftEyePatch{211, 595}, kRightEyePatch{410, 596};
+inline constexpr eng::Vec2 kLeftBrow = layout::spa::kLeftBrow;
+inline constexpr eng::Vec2 kRightBrow = layout::spa::kRightBrow;
+inline constexpr eng::Vec2 kLeftEyePatch = layout::spa::kLeftEyePatch;
+inline constexpr eng::Vec2 kRightEyePatch = layout::spa::kRightEyePatch;
 inline constexpr eng::Vec2 kNextArrow{590, 250}, kPreviousArrow{50, 250};
-inline constexpr eng::Vec2 kMaskPosition{308, 607};
-inline constexpr eng::Vec2 kDirt1{321, 638}, kDirt2{309, 593};
+inline constexpr eng::Vec2 kMaskPosition = layout::spa::kMask;
+inline constexpr eng::Vec2 kDirt1 = layout::spa::kDirt1;
+inline constexpr eng::Vec2 kDirt2 = layout::spa::kDirt2;
 inline constexpr eng::Vec2 kRestOverlayAway{10000, 10000};
-inline constexpr eng::Vec2 kClockHands{112, 117};  // inside the clock face
+inline constexpr eng::Vec2 kClockHands = layout::spa::kClockPivot;  // inside the clock face
 inline constexpr eng::Vec2 kPimpleEmitter{365, 555};
-inline constexpr eng::Vec2 kWaterDrops{308, 607};
+inline constexpr eng::Vec2 kWaterDrops = layout::spa::kWaterDrops;
 inline constexpr eng::Vec2 kCucumberAPanel{158, 99}, kCucumberBPanel{243, 94};
 inline constexpr eng::Vec2 kLeftEyeTarget{212, 593}, kRightEyeTarget{402, 594};
 inline constexpr eng::Vec2 kCompletionEmitter{320, 1200};
