@@ -8,7 +8,6 @@ bool DrawListDump::open(const std::string& path) {
   close();
   file_ = std::fopen(path.c_str(), "w");
   described_.clear();
-  targets_.clear();
   return file_ != nullptr;
 }
 
@@ -23,24 +22,15 @@ void DrawListDump::beginFrame() {
     std::fputs("F\n", file_);
 }
 
-void DrawListDump::passBegan(GLuint fbo, int widthPixels, int heightPixels) {
+void DrawListDump::passBegan(GLuint, eng::Texture2D* target, int widthPixels, int heightPixels) {
   if (!file_)
     return;
-  GLint target = 0;
-  if (fbo != 0) {
-    // The pass's framebuffer is bound: which texture it draws into (0: the screen's own).
-    GLint type = GL_NONE;
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
-    if (type == GL_TEXTURE)
-      glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                                            GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &target);
+  const GLuint name = target ? target->name() : 0;
+  if (name != 0 && !described_.count(name)) {
+    std::fprintf(file_, "T %u %d %d target -\n", name, widthPixels, heightPixels);
+    described_.insert(name);
   }
-  if (target != 0 && !described_.count(static_cast<GLuint>(target))) {
-    std::fprintf(file_, "T %d %d %d target -\n", target, widthPixels, heightPixels);
-    described_.insert(static_cast<GLuint>(target));
-  }
-  std::fprintf(file_, "P %d %d %d\n", target, widthPixels, heightPixels);
+  std::fprintf(file_, "P %u %d %d\n", name, widthPixels, heightPixels);
 }
 
 void DrawListDump::passEnded() {
@@ -66,17 +56,16 @@ void DrawListDump::describe(eng::Texture2D* texture) {
 }
 
 void DrawListDump::quadsSubmitted(eng::Texture2D* texture, eng::ProgramState* state,
-                                  eng::BlendFunc blend, const eng::Quad* quads, std::size_t count) {
+                                  eng::BlendFunc blend, const eng::PixelBox* clip,
+                                  const eng::Quad* quads, std::size_t count) {
   if (!file_)
     return;
   describe(texture);
-  // A clip (the scroll view's) is the scissor box in force while the quads are drawn.
+  // A clip (the scroll view's) is the scissor box the quads are drawn in.
   std::fprintf(file_, "Q %u %u %u %d ", texture ? texture->name() : 0u, blend.src, blend.dst,
                state ? 1 : 0);
-  if (glIsEnabled(GL_SCISSOR_TEST)) {
-    GLint box[4] = {};
-    glGetIntegerv(GL_SCISSOR_BOX, box);
-    std::fprintf(file_, "%d %d %d %d", box[0], box[1], box[2], box[3]);
+  if (clip) {
+    std::fprintf(file_, "%d %d %d %d", clip->x, clip->y, clip->w, clip->h);
   } else {
     std::fputs("-", file_);
   }

@@ -27,11 +27,12 @@ class DrawListDump final : public eng::DrawListObserver {
   // Marks the start of a frame.
   void beginFrame();
 
-  void passBegan(GLuint fbo, int widthPixels, int heightPixels) override;
+  void passBegan(GLuint fbo, eng::Texture2D* target, int widthPixels, int heightPixels) override;
   void passEnded() override;
   void cleared(eng::Color4F color) override;
   void quadsSubmitted(eng::Texture2D* texture, eng::ProgramState* state, eng::BlendFunc blend,
-                      const eng::Quad* quads, std::size_t count) override;
+                      const eng::PixelBox* clip, const eng::Quad* quads,
+                      std::size_t count) override;
 
   ~DrawListDump() override { close(); }
 
@@ -39,7 +40,6 @@ class DrawListDump final : public eng::DrawListObserver {
   void describe(eng::Texture2D* texture);
   std::FILE* file_ = nullptr;
   std::set<GLuint> described_;
-  std::set<GLuint> targets_;  // texture names seen as pass targets
 };
 
 }  // namespace bench

@@ -157,6 +157,7 @@ void RenderTarget::begin() {
   target.heightPixels = height_;
   target.designRect = {0, 0, static_cast<float>(width_), static_cast<float>(height_)};
   target.keepAlive = this;
+  target.colour = texture_.get();
   r->beginPass(target);
   drawing_ = true;
 }

@@ -163,6 +163,27 @@ struct Renderer::Batch {
   std::size_t firstQuad, quadCount;
 };
 
+// What one pass's drawing carries from command to command.
+struct Renderer::BatchState {
+  std::size_t clipBase = 0;  // clips_ below this belong to enclosing passes
+  GLProgram* standard = nullptr;
+  // The run being queued: the next quads join its batch while texture, state and blend stay,
+  // and no command of another kind ran in between (`interrupted`).
+  bool haveLast = false, interrupted = false;
+  Texture2D* texture = nullptr;
+  ProgramState* state = nullptr;
+  BlendFunc blend;
+  // The buffer's quads while they follow each other in the pass's own list (uploaded from
+  // there); otherwise they are copied into batchVertices_.
+  const Quad* inPlace = nullptr;
+  std::size_t inPlaceCount = 0;
+  // GL state as last set while drawing batches; forgotten (`known` false) whenever a custom
+  // command or another pass may have changed it.
+  bool known = false, blending = true, blendFuncKnown = false;
+  GLuint boundTexture = 0, usedProgram = 0;
+  BlendFunc setBlend;
+};
+
 std::unique_ptr<Renderer::Pass> Renderer::newPass() {
   if (freePasses_.empty()) {
     auto pass = std::make_unique<Pass>();
@@ -322,16 +343,18 @@ bool Renderer::isVisible(const Rect& worldBounds) {
   return false;
 }
 
+Rect Renderer::pixelsOf(const PassTarget& target, const Rect& designRect) {
+  const Rect& d = target.designRect;
+  const float sx = d.size.width > 0 ? target.widthPixels / d.size.width : 1;
+  const float sy = d.size.height > 0 ? target.heightPixels / d.size.height : 1;
+  return {(designRect.origin.x - d.origin.x) * sx, (designRect.origin.y - d.origin.y) * sy,
+          designRect.size.width * sx, designRect.size.height * sy};
+}
+
 Rect Renderer::toPixels(const Rect& designRect) const {
   const Pass* pass =
       drawingPass_ ? drawingPass_ : (openPasses_.empty() ? nullptr : openPasses_.back());
-  if (!pass)
-    return designRect;
-  const Rect& d = pass->target.designRect;
-  const float sx = d.size.width > 0 ? pass->target.widthPixels / d.size.width : 1;
-  const float sy = d.size.height > 0 ? pass->target.heightPixels / d.size.height : 1;
-  return {(designRect.origin.x - d.origin.x) * sx, (designRect.origin.y - d.origin.y) * sy,
-          designRect.size.width * sx, designRect.size.height * sy};
+  return pass ? pixelsOf(pass->target, designRect) : designRect;
 }
 
 // --- submission ---
@@ -603,8 +626,13 @@ void Renderer::render() {
   for (std::size_t i = 0; i < keep; ++i)
     ready.push_back(std::move(topLevel_[i]));
   topLevel_.erase(topLevel_.begin(), topLevel_.begin() + static_cast<std::ptrdiff_t>(keep));
-  for (auto& pass : ready)
+  for (auto& pass : ready) {
+    sortCommands(*pass);
+    // The observer sees the whole list first, so that drawing itself never asks for it.
+    if (observer_)
+      report(*pass);
     execute(*pass);
+  }
   drawingPass_ = nullptr;
   for (auto pass = ready.rbegin(); pass != ready.rend(); ++pass)
     recycle(std::move(*pass));
@@ -623,282 +651,328 @@ void Renderer::applyPass(const Pass& pass) {
   drawingPass_ = &pass;
 }
 
-void Renderer::execute(Pass& pass) {
-  ++stats_.passes;
-  applyPass(pass);
-  // Clips belong to the pass that pushed them: a nested pass starts unclipped and, when it
-  // ends, the enclosing pass's clip is set again.
-  const std::size_t clipBase = clips_.size();
-  if (observer_)
-    observer_->passBegan(pass.target.fbo, pass.target.widthPixels, pass.target.heightPixels);
-  if (pass.clearFirst) {
-    glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (observer_)
-      observer_->cleared(clearColor_);
-  }
-
-  // Stable order by global z; most frames are already sorted (everything at z 0).
-  std::vector<Command>& cmds = pass.commands;
+// Stable order by global z, in pass.order; nested passes are sorted too. Most passes are
+// already in order (everything at z 0).
+void Renderer::sortCommands(Pass& pass) {
+  const std::vector<Command>& cmds = pass.commands;
+  std::vector<uint32_t>& order = pass.order;
+  order.resize(cmds.size());
+  std::iota(order.begin(), order.end(), 0u);
   const bool sorted =
       std::is_sorted(cmds.begin(), cmds.end(),
                      [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; });
-  std::vector<uint32_t>& order = pass.order;
-  order.clear();
   if (!sorted) {
-    order.resize(cmds.size());
-    std::iota(order.begin(), order.end(), 0u);
     // Ties go by submission order, which makes std::sort stable without stable_sort's buffer.
     std::sort(order.begin(), order.end(), [&cmds](uint32_t a, uint32_t b) {
       return cmds[a].globalZ < cmds[b].globalZ || (cmds[a].globalZ == cmds[b].globalZ && a < b);
     });
   }
-  const auto at = [&](std::size_t k) -> Command& { return cmds[sorted ? k : order[k]]; };
+  for (const auto& nested : pass.passes)
+    sortCommands(*nested);
+}
 
-  // Quads before the last opaque quad that covers the whole pass cannot be seen. A clip or a
-  // custom command before it may keep it from covering, so the search ends there.
+// Quads before the last opaque quad that covers the whole pass cannot be seen. A clip or a
+// custom command before it may keep it from covering, so the search ends there.
+std::size_t Renderer::firstSeenCommand(const Pass& pass) {
   std::size_t firstSeen = 0;
-  for (std::size_t k = 0; k < cmds.size(); ++k) {
-    const Command& c = at(k);
+  for (std::size_t k = 0; k < pass.order.size(); ++k) {
+    const Command& c = pass.commands[pass.order[k]];
     if (c.kind == Command::Kind::Custom || c.kind == Command::Kind::Clip)
       break;
     if (c.covers)
       firstSeen = k;
   }
+  return firstSeen;
+}
 
-  std::vector<Batch>& batches = batches_;
-  batches.clear();
-  batchVertices_.clear();
-  // The batch buffer's quads: while they follow each other in the pass's own list they are
-  // uploaded from there; only a run out of order (sorting, covered quads) is copied.
-  const Quad* inPlace = nullptr;
-  std::size_t inPlaceCount = 0;
-  const auto bufferedQuads = [&]() {
-    return inPlace ? inPlaceCount : batchVertices_.size() / kVerticesPerQuad;
-  };
-  const auto buffer = [&](const Quad* from, std::size_t n) {
-    if (batchVertices_.empty()) {
-      if (!inPlace) {
-        inPlace = from;
-        inPlaceCount = n;
-        return;
-      }
-      if (inPlace + inPlaceCount == from) {
-        inPlaceCount += n;
-        return;
-      }
-      const Vertex* run = reinterpret_cast<const Vertex*>(inPlace);
-      batchVertices_.insert(batchVertices_.end(), run, run + inPlaceCount * kVerticesPerQuad);
-      inPlace = nullptr;
-      inPlaceCount = 0;
-    }
-    const Vertex* v = reinterpret_cast<const Vertex*>(from);
-    batchVertices_.insert(batchVertices_.end(), v, v + n * kVerticesPerQuad);
-  };
-  bool haveLast = false, interrupted = false;
-  Texture2D* lastTexture = nullptr;
-  ProgramState* lastState = nullptr;
-  BlendFunc lastBlend;
-  // Looked up by a key made once: a key built from the C string each frame would allocate.
-  static const std::string kStandardKey = kProgramPositionTextureColorNoMvp;
-  GLProgram* standard = ProgramCache::instance().program(kStandardKey);
-  if (!standard)
-    standard = ProgramCache::instance().standardProgram();
-  // GL state as last set here; forgotten whenever a custom command or another pass may have
-  // changed it.
-  GLuint boundTexture = 0, usedProgram = 0;
-  bool stateKnown = false, blending = true, blendFuncKnown = false;
-  BlendFunc setBlend;
+Renderer::ClipBox Renderer::clipBox(const PassTarget& target, const Rect& designRect,
+                                    const ClipBox* outer) {
+  const Rect px = pixelsOf(target, designRect);
+  ClipBox box{static_cast<GLint>(std::floor(px.minX())), static_cast<GLint>(std::floor(px.minY())),
+              0, 0};
+  GLint x1 = static_cast<GLint>(std::ceil(px.maxX()));
+  GLint y1 = static_cast<GLint>(std::ceil(px.maxY()));
+  if (outer) {  // nested: the intersection with the clip outside
+    box.x = std::max(box.x, outer->x);
+    box.y = std::max(box.y, outer->y);
+    x1 = std::min(x1, outer->x + outer->w);
+    y1 = std::min(y1, outer->y + outer->h);
+  }
+  box.w = std::max(0, x1 - box.x);
+  box.h = std::max(0, y1 - box.y);
+  return box;
+}
 
-  auto drawBatches = [&]() {
-    if (batches.empty())
-      return;
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferedQuads() * sizeof(Quad)),
-                 inPlace ? static_cast<const void*>(inPlace) : batchVertices_.data(),
-                 GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glEnableVertexAttribArray(kAttribPosition);
-    glEnableVertexAttribArray(kAttribTexCoord);
-    glEnableVertexAttribArray(kAttribColor);
-    glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
-    glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, r)));
-    for (const Batch& b : batches) {
-      const GLuint texture = b.texture ? b.texture->name() : 0;
-      if (!stateKnown || texture != boundTexture) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        boundTexture = texture;
-      }
-      GLProgram* program = b.state && b.state->program() ? b.state->program() : standard;
-      const GLuint programId = program ? program->id() : 0;
-      if (!stateKnown || programId != usedProgram)
-        ++stats_.programSwitches;
-      if (b.state && b.state->program()) {
-        b.state->apply();  // uploads its uniforms; uses the program again (a no-op in GL)
-      } else if (standard && (!stateKnown || programId != usedProgram)) {
-        standard->use();
-      }
-      usedProgram = programId;
-      const bool blend = !(b.blend == BlendFunc::disabled());
-      if (!stateKnown || blend != blending) {
-        if (blend)
-          glEnable(GL_BLEND);
-        else
-          glDisable(GL_BLEND);
-        blending = blend;
-      }
-      if (blend && (!blendFuncKnown || !(b.blend == setBlend))) {
-        glBlendFunc(b.blend.src, b.blend.dst);
-        setBlend = b.blend;
-        blendFuncKnown = true;
-      }
-      stateKnown = true;
-      glDrawElements(
-          GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * kIndicesPerQuad), GL_UNSIGNED_SHORT,
-          reinterpret_cast<const void*>(b.firstQuad * kIndicesPerQuad * sizeof(GLushort)));
-      ++stats_.drawCalls;
-      stats_.quads += static_cast<int>(b.quadCount);
-    }
-    batches.clear();
-    batchVertices_.clear();
-    inPlace = nullptr;
-    inPlaceCount = 0;
-  };
-
-  auto interrupt = [&]() {
-    drawBatches();
-    if (haveLast)
-      interrupted = true;
-  };
-  // After a custom command or a nested pass: this pass's framebuffer and fixed state again.
-  auto resume = [&]() {
-    applyPass(pass);
-    applyClip(clipBase);
-    stateKnown = blendFuncKnown = false;
-  };
-
-  for (std::size_t k = 0; k < cmds.size(); ++k) {
-    Command& c = at(k);
+void Renderer::report(const Pass& pass) {
+  const PassTarget& t = pass.target;
+  observer_->passBegan(t.fbo, t.colour, t.widthPixels, t.heightPixels);
+  if (pass.clearFirst)
+    observer_->cleared(clearColor_);
+  std::vector<ClipBox> clips;  // only while observing
+  for (uint32_t index : pass.order) {
+    const Command& c = pass.commands[index];
     switch (c.kind) {
-      case Command::Kind::Quads: {
-        Texture2D* tex = c.texture;
-        ProgramState* state = c.state;
-        const Quad* src = &pass.quads[c.first];
-        if (observer_)
-          observer_->quadsSubmitted(tex, state, c.blend,
-                                    c.asked != UINT32_MAX ? &pass.asked[c.asked] : src, c.count);
-        if (k < firstSeen) {
-          stats_.coveredQuads += static_cast<int>(c.count);
-          break;
-        }
-        const BlendFunc blend = c.unblended ? BlendFunc::disabled() : c.blend;
-        stats_.unblendedQuads += c.unblended ? static_cast<int>(c.count) : 0;
-        if (measureFill_) {
-          double& sum = c.unblended || blend == BlendFunc::disabled() ? stats_.opaquePixels
-                                                                      : stats_.blendedPixels;
-          for (uint32_t q = 0; q < c.count; ++q)
-            sum += pixelArea(src[q], pass.target.widthPixels, pass.target.heightPixels);
-        }
-        // States of equal uniforms (hue sprites at one hue) draw alike: the batch uploads its
-        // first state's values.
-        const bool sameState =
-            state == lastState || (state && lastState && state->drawsLike(*lastState));
-        const bool same =
-            haveLast && !interrupted && tex == lastTexture && sameState && blend == lastBlend;
-        if (!same) {
-          if (haveLast) {
-            const BatchBreak why = interrupted          ? BatchBreak::Custom
-                                   : tex != lastTexture ? BatchBreak::Texture
-                                   : !sameState         ? BatchBreak::ProgramState
-                                                        : BatchBreak::Blend;
-            ++stats_.breaks[static_cast<int>(why)];
-          }
-          haveLast = true;
-          interrupted = false;
-          lastTexture = tex;
-          lastState = state;
-          lastBlend = blend;
-        }
-        bool newBatch = !same || batches.empty();
-        uint32_t left = c.count;
-        while (left > 0) {
-          if (bufferedQuads() >= kMaxQuadsPerBuffer) {
-            drawBatches();
-            if (!newBatch)  // the same run goes on in a new buffer
-              ++stats_.breaks[static_cast<int>(BatchBreak::BufferFull)];
-            newBatch = true;
-          }
-          if (newBatch) {
-            batches.push_back({tex, state, blend, bufferedQuads(), 0});
-            ++stats_.batches;
-            newBatch = false;
-          }
-          const std::size_t room = kMaxQuadsPerBuffer - bufferedQuads();
-          const uint32_t take = static_cast<uint32_t>(std::min<std::size_t>(left, room));
-          buffer(src, take);
-          batches.back().quadCount += take;
-          src += take;
-          left -= take;
-        }
+      case Command::Kind::Quads:
+        observer_->quadsSubmitted(
+            c.texture, c.state, c.blend, clips.empty() ? nullptr : &clips.back(),
+            c.asked != UINT32_MAX ? &pass.asked[c.asked] : &pass.quads[c.first], c.count);
         break;
-      }
-      case Command::Kind::Custom:
-        interrupt();
-        ++stats_.customCommands;
-        pass.customs[c.first](*this);
-        resume();
+      case Command::Kind::Clear:
+        observer_->cleared(pass.clears[c.first]);
         break;
-      case Command::Kind::Clear: {
-        interrupt();
-        const Color4F& col = pass.clears[c.first];
-        glClearColor(col.r, col.g, col.b, col.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        if (observer_)
-          observer_->cleared(col);
-        break;
-      }
       case Command::Kind::Pass:
-        interrupt();
-        execute(*pass.passes[c.first]);
-        resume();
+        report(*pass.passes[c.first]);
         break;
       case Command::Kind::Clip:
-        interrupt();
-        if (c.first != kPopClip) {
-          const Rect px = toPixels(pass.clips[c.first]);
-          ClipBox box{static_cast<GLint>(std::floor(px.minX())),
-                      static_cast<GLint>(std::floor(px.minY())), 0, 0};
-          GLint x1 = static_cast<GLint>(std::ceil(px.maxX()));
-          GLint y1 = static_cast<GLint>(std::ceil(px.maxY()));
-          if (clips_.size() > clipBase) {  // nested: the intersection with the clip outside
-            const ClipBox& outer = clips_.back();
-            box.x = std::max(box.x, outer.x);
-            box.y = std::max(box.y, outer.y);
-            x1 = std::min(x1, outer.x + outer.w);
-            y1 = std::min(y1, outer.y + outer.h);
-          }
-          box.w = std::max(0, x1 - box.x);
-          box.h = std::max(0, y1 - box.y);
-          clips_.push_back(box);
-        } else if (clips_.size() > clipBase) {
-          clips_.pop_back();
-        }
-        applyClip(clipBase);
+        if (c.first != kPopClip)
+          clips.push_back(clipBox(t, pass.clips[c.first], clips.empty() ? nullptr : &clips.back()));
+        else if (!clips.empty())
+          clips.pop_back();
+        break;
+      case Command::Kind::Custom:
         break;
     }
   }
-  drawBatches();
+  observer_->passEnded();
+}
+
+void Renderer::execute(Pass& pass) {
+  ++stats_.passes;
+  applyPass(pass);
+  if (pass.clearFirst) {
+    glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  }
+  BatchState bs;
+  // Clips belong to the pass that pushed them: a nested pass starts unclipped and, when it
+  // ends, the enclosing pass's clip is set again.
+  bs.clipBase = clips_.size();
+  // Looked up by a key made once: a key built from the C string each frame would allocate.
+  static const std::string kStandardKey = kProgramPositionTextureColorNoMvp;
+  bs.standard = ProgramCache::instance().program(kStandardKey);
+  if (!bs.standard)
+    bs.standard = ProgramCache::instance().standardProgram();
+  batches_.clear();
+  batchVertices_.clear();
+
+  const std::size_t firstSeen = firstSeenCommand(pass);
+  for (std::size_t k = 0; k < pass.order.size(); ++k) {
+    const Command& c = pass.commands[pass.order[k]];
+    switch (c.kind) {
+      case Command::Kind::Quads:
+        if (k < firstSeen)
+          stats_.coveredQuads += static_cast<int>(c.count);
+        else
+          queueQuads(bs, pass, c);
+        break;
+      case Command::Kind::Custom:
+        runCustom(bs, pass, c);
+        break;
+      case Command::Kind::Clear:
+        runClear(bs, pass, c);
+        break;
+      case Command::Kind::Pass:
+        runNestedPass(bs, pass, c);
+        break;
+      case Command::Kind::Clip:
+        runClip(bs, pass, c);
+        break;
+    }
+  }
+  drawBatches(bs);
   // A clip left open by its pusher ends with its pass.
-  if (clips_.size() > clipBase) {
-    clips_.resize(clipBase);
+  if (clips_.size() > bs.clipBase) {
+    clips_.resize(bs.clipBase);
     glDisable(GL_SCISSOR_TEST);
   }
-  if (observer_)
-    observer_->passEnded();
+}
+
+std::size_t Renderer::bufferedQuads(const BatchState& bs) const {
+  return bs.inPlace ? bs.inPlaceCount : batchVertices_.size() / kVerticesPerQuad;
+}
+
+// The batch buffer's quads: while they follow each other in the pass's own list they are
+// uploaded from there; only a run out of order (sorting, covered quads) is copied.
+void Renderer::bufferQuads(BatchState& bs, const Quad* from, std::size_t n) {
+  if (batchVertices_.empty()) {
+    if (!bs.inPlace) {
+      bs.inPlace = from;
+      bs.inPlaceCount = n;
+      return;
+    }
+    if (bs.inPlace + bs.inPlaceCount == from) {
+      bs.inPlaceCount += n;
+      return;
+    }
+    const Vertex* run = reinterpret_cast<const Vertex*>(bs.inPlace);
+    batchVertices_.insert(batchVertices_.end(), run, run + bs.inPlaceCount * kVerticesPerQuad);
+    bs.inPlace = nullptr;
+    bs.inPlaceCount = 0;
+  }
+  const Vertex* v = reinterpret_cast<const Vertex*>(from);
+  batchVertices_.insert(batchVertices_.end(), v, v + n * kVerticesPerQuad);
+}
+
+void Renderer::queueQuads(BatchState& bs, const Pass& pass, const Command& c) {
+  Texture2D* tex = c.texture;
+  ProgramState* state = c.state;
+  const Quad* src = &pass.quads[c.first];
+  const BlendFunc blend = c.unblended ? BlendFunc::disabled() : c.blend;
+  stats_.unblendedQuads += c.unblended ? static_cast<int>(c.count) : 0;
+  if (measureFill_) {
+    double& sum = blend == BlendFunc::disabled() ? stats_.opaquePixels : stats_.blendedPixels;
+    for (uint32_t q = 0; q < c.count; ++q)
+      sum += pixelArea(src[q], pass.target.widthPixels, pass.target.heightPixels);
+  }
+  // States of equal uniforms (hue sprites at one hue) draw alike: the batch uploads its
+  // first state's values.
+  const bool sameState = state == bs.state || (state && bs.state && state->drawsLike(*bs.state));
+  const bool same =
+      bs.haveLast && !bs.interrupted && tex == bs.texture && sameState && blend == bs.blend;
+  if (!same) {
+    if (bs.haveLast) {
+      const BatchBreak why = bs.interrupted      ? BatchBreak::Custom
+                             : tex != bs.texture ? BatchBreak::Texture
+                             : !sameState        ? BatchBreak::ProgramState
+                                                 : BatchBreak::Blend;
+      ++stats_.breaks[static_cast<int>(why)];
+    }
+    bs.haveLast = true;
+    bs.interrupted = false;
+    bs.texture = tex;
+    bs.state = state;
+    bs.blend = blend;
+  }
+  bool newBatch = !same || batches_.empty();
+  uint32_t left = c.count;
+  while (left > 0) {
+    if (bufferedQuads(bs) >= kMaxQuadsPerBuffer) {
+      drawBatches(bs);
+      if (!newBatch)  // the same run goes on in a new buffer
+        ++stats_.breaks[static_cast<int>(BatchBreak::BufferFull)];
+      newBatch = true;
+    }
+    if (newBatch) {
+      batches_.push_back({tex, state, blend, bufferedQuads(bs), 0});
+      ++stats_.batches;
+      newBatch = false;
+    }
+    const std::size_t room = kMaxQuadsPerBuffer - bufferedQuads(bs);
+    const uint32_t take = static_cast<uint32_t>(std::min<std::size_t>(left, room));
+    bufferQuads(bs, src, take);
+    batches_.back().quadCount += take;
+    src += take;
+    left -= take;
+  }
+}
+
+// Binds what `b` draws with, skipping what is already set.
+void Renderer::applyBatchState(BatchState& bs, const Batch& b) {
+  const GLuint texture = b.texture ? b.texture->name() : 0;
+  if (!bs.known || texture != bs.boundTexture) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    bs.boundTexture = texture;
+  }
+  GLProgram* program = b.state && b.state->program() ? b.state->program() : bs.standard;
+  const GLuint programId = program ? program->id() : 0;
+  if (!bs.known || programId != bs.usedProgram)
+    ++stats_.programSwitches;
+  if (b.state && b.state->program()) {
+    b.state->apply();  // uploads its uniforms; uses the program again (a no-op in GL)
+  } else if (bs.standard && (!bs.known || programId != bs.usedProgram)) {
+    bs.standard->use();
+  }
+  bs.usedProgram = programId;
+  const bool blend = !(b.blend == BlendFunc::disabled());
+  if (!bs.known || blend != bs.blending) {
+    if (blend)
+      glEnable(GL_BLEND);
+    else
+      glDisable(GL_BLEND);
+    bs.blending = blend;
+  }
+  if (blend && (!bs.blendFuncKnown || !(b.blend == bs.setBlend))) {
+    glBlendFunc(b.blend.src, b.blend.dst);
+    bs.setBlend = b.blend;
+    bs.blendFuncKnown = true;
+  }
+  bs.known = true;
+}
+
+void Renderer::drawBatches(BatchState& bs) {
+  if (batches_.empty())
+    return;
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferedQuads(bs) * sizeof(Quad)),
+               bs.inPlace ? static_cast<const void*>(bs.inPlace) : batchVertices_.data(),
+               GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glEnableVertexAttribArray(kAttribPosition);
+  glEnableVertexAttribArray(kAttribTexCoord);
+  glEnableVertexAttribArray(kAttribColor);
+  glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, x)));
+  glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, u)));
+  glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, r)));
+  for (const Batch& b : batches_) {
+    applyBatchState(bs, b);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * kIndicesPerQuad),
+                   GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(b.firstQuad * kIndicesPerQuad * sizeof(GLushort)));
+    ++stats_.drawCalls;
+    stats_.quads += static_cast<int>(b.quadCount);
+  }
+  batches_.clear();
+  batchVertices_.clear();
+  bs.inPlace = nullptr;
+  bs.inPlaceCount = 0;
+}
+
+// Draws what is queued before a command that is not quads; the next quads start a new batch.
+void Renderer::interrupt(BatchState& bs) {
+  drawBatches(bs);
+  if (bs.haveLast)
+    bs.interrupted = true;
+}
+
+// After a custom command or a nested pass: this pass's framebuffer and fixed state again.
+void Renderer::resume(BatchState& bs, const Pass& pass) {
+  applyPass(pass);
+  applyClip(bs.clipBase);
+  bs.known = bs.blendFuncKnown = false;
+}
+
+void Renderer::runCustom(BatchState& bs, Pass& pass, const Command& c) {
+  interrupt(bs);
+  ++stats_.customCommands;
+  pass.customs[c.first](*this);
+  resume(bs, pass);
+}
+
+void Renderer::runClear(BatchState& bs, const Pass& pass, const Command& c) {
+  interrupt(bs);
+  const Color4F& col = pass.clears[c.first];
+  glClearColor(col.r, col.g, col.b, col.a);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void Renderer::runNestedPass(BatchState& bs, Pass& pass, const Command& c) {
+  interrupt(bs);
+  execute(*pass.passes[c.first]);
+  resume(bs, pass);
+}
+
+void Renderer::runClip(BatchState& bs, const Pass& pass, const Command& c) {
+  interrupt(bs);
+  if (c.first != kPopClip) {
+    const bool nested = clips_.size() > bs.clipBase;
+    clips_.push_back(clipBox(pass.target, pass.clips[c.first], nested ? &clips_.back() : nullptr));
+  } else if (clips_.size() > bs.clipBase) {
+    clips_.pop_back();
+  }
+  applyClip(bs.clipBase);
 }
 
 // --- screen capture ---

@@ -71,6 +71,11 @@ enum class BatchBreak {
 };
 const char* batchBreakName(BatchBreak reason);
 
+// A box of framebuffer pixels, origin bottom-left (a scissor box).
+struct PixelBox {
+  GLint x = 0, y = 0, w = 0, h = 0;
+};
+
 struct FrameStats {
   int drawCalls = 0;
   int quads = 0;
@@ -92,16 +97,22 @@ struct FrameStats {
 // Sees what a frame asks to draw, in drawing order, before the renderer's own choices (blending
 // off for opaque art, quads dropped under an opaque full-screen quad): tools that replay the
 // same frame elsewhere (the SDL2 peer of the frame benchmark). Positions are in clip space.
+//
+// The renderer tells an observer about a pass before drawing it, so drawing itself never asks
+// for one: without an observer the cost is one test per pass (and one per submission, for the
+// rectangles sprites asked for).
 class DrawListObserver {
  public:
   virtual ~DrawListObserver() = default;
-  // A pass starts drawing into `fbo` (`widthPixels` x `heightPixels`); passes nest.
-  virtual void passBegan(GLuint fbo, int widthPixels, int heightPixels) = 0;
+  // A pass starts drawing into `fbo` (`widthPixels` x `heightPixels`), whose colour is
+  // `target` (null: the screen's own); passes nest.
+  virtual void passBegan(GLuint fbo, Texture2D* target, int widthPixels, int heightPixels) = 0;
   virtual void passEnded() = 0;
   virtual void cleared(Color4F color) = 0;
   // Sprites appear with their whole rectangles, before their transparent borders are cut.
+  // `clip`: the scissor box in force (framebuffer pixels), or null.
   virtual void quadsSubmitted(Texture2D* texture, ProgramState* state, BlendFunc blend,
-                              const Quad* quads, std::size_t count) = 0;
+                              const PixelBox* clip, const Quad* quads, std::size_t count) = 0;
 };
 
 class Renderer {
@@ -207,6 +218,8 @@ class Renderer {
     Rect designRect;  // what the viewport shows
     // Retained until the pass has run (the render target that owns the framebuffer).
     RefCounted* keepAlive = nullptr;
+    // The texture the framebuffer draws into (null for the screen).
+    Texture2D* colour = nullptr;
   };
   void beginPass(const PassTarget& target);
   void endPass();
@@ -217,6 +230,8 @@ class Renderer {
   struct Command;
   struct Pass;
   struct Batch;
+  struct BatchState;
+  using ClipBox = PixelBox;
   std::unique_ptr<Pass> newPass();
   Pass& submissionPass();
   // Files the `count` quads just appended to `pass.quads` (clip space) as a command, or as
@@ -230,9 +245,29 @@ class Renderer {
   // What a pass retains for a submission (see above).
   void keepFor(Pass& pass, Texture2D* texture, ProgramState* state, RefCounted* keepAlive);
   void recycle(std::unique_ptr<Pass> pass);
+
+  // Drawing a pass: its commands in order (sortCommands), each kind by its own function; quads
+  // gather into batches (BatchState) that are drawn when the next quads cannot join them or a
+  // command of another kind comes.
+  static void sortCommands(Pass& pass);
+  static std::size_t firstSeenCommand(const Pass& pass);
+  void report(const Pass& pass);  // to the observer
   void execute(Pass& pass);
-  void flush();
+  void queueQuads(BatchState& bs, const Pass& pass, const Command& c);
+  void runCustom(BatchState& bs, Pass& pass, const Command& c);
+  void runClear(BatchState& bs, const Pass& pass, const Command& c);
+  void runNestedPass(BatchState& bs, Pass& pass, const Command& c);
+  void runClip(BatchState& bs, const Pass& pass, const Command& c);
+  std::size_t bufferedQuads(const BatchState& bs) const;
+  void bufferQuads(BatchState& bs, const Quad* from, std::size_t n);
+  void applyBatchState(BatchState& bs, const Batch& b);
+  void drawBatches(BatchState& bs);
+  void interrupt(BatchState& bs);
+  void resume(BatchState& bs, const Pass& pass);
   void applyPass(const Pass& pass);
+  static Rect pixelsOf(const PassTarget& target, const Rect& designRect);
+  // `designRect` as a scissor box of `target`, within `outer` when nested.
+  static ClipBox clipBox(const PassTarget& target, const Rect& designRect, const ClipBox* outer);
   void addClip(float globalZ, const Rect* designRect);  // null: the pop
   // The innermost clip pushed in the pass being drawn (`passBase`: its first), or none.
   void applyClip(std::size_t passBase) const;
@@ -247,9 +282,6 @@ class Renderer {
   // Kept between frames so that steady frames allocate nothing.
   std::vector<std::unique_ptr<Pass>> freePasses_, ready_;
   std::vector<Batch> batches_;
-  struct ClipBox {
-    GLint x, y, w, h;
-  };
   std::vector<ClipBox> clips_;  // scissor boxes (pixels) while passes are drawn
   const Pass* drawingPass_ = nullptr;
   DrawListObserver* observer_ = nullptr;
