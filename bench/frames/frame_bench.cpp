@@ -46,11 +46,13 @@
 #include "game/ads/ad_config.h"
 #include "game/ads/ad_network.h"
 #include "game/app/app_delegate.h"
+#include "game/app/flow.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
 #include "game/bridge/comman_bridge.h"
 #include "game/common/helper_class.h"
 #include "game/common/sprite_with_hue.h"
+#include "game/composition/composition.h"
 #include "game/menus/game_over_scean.h"
 #include "game/menus/level_screen.h"
 #include "game/menus/main_menu.h"
@@ -521,7 +523,7 @@ std::vector<SceneCase> sceneTable() {
                nullptr});
 
   const auto activity = [](int level) -> std::function<Ref<Scene>()> {
-    Level_Screen::SceneFactory f = Level_Screen::activityScene(level);
+    flow::SceneFactory f = flow::sceneOf(Place::Activity, level);
     if (!f)
       return nullptr;
     return [f] { return f(); };
@@ -635,6 +637,7 @@ int main(int argc, char** argv) {
   if (!options.dumpDir.empty())
     std::filesystem::create_directories(options.dumpDir);
   bench::countAllocationsOnThisThread();
+  composeGame();
   Bench b(options);
   if (!b.init())
     return 1;

@@ -1,10 +1,8 @@
 #include "game/app/app_delegate.h"
 
-#include <memory>
-
 #include "engine/core/log.h"
 #include "engine/storage/plist.h"
-#include "game/app/first_scene.h"
+#include "game/app/flow.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
 
@@ -16,11 +14,6 @@ eng::Size CurscreenSize;
 namespace {
 
 constexpr const char* kLevelInfoFile = "LevelInfo.plist";
-
-std::unique_ptr<AppDelegate>& applicationSlot() {
-  static std::unique_ptr<AppDelegate> app;
-  return app;
-}
 
 // Seeds the store on the very first launch; each write is flushed at once.
 void seedFirstLaunch(eng::SettingsStore& store) {
@@ -93,7 +86,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   isSoundOn = store.getBool(keys::kIsSoundOn);
   setSoundStatus(isSoundOn ? 1.0f : 0.0f);
 
-  director.runWithScene(createFirstScene());
+  flow::start();
   return true;
 }
 
@@ -140,13 +133,4 @@ void AppDelegate::hostVolumeOn() {
     return;
   eng::engine().audio().setBackgroundMusicVolume(kUnmutedVolume);
   eng::engine().audio().setEffectsVolume(kUnmutedVolume);
-}
-
-void appInit() {
-  eng::logLine("main", "Glimmora: creating the application");
-  applicationSlot() = std::make_unique<AppDelegate>();
-}
-
-eng::Application* application() {
-  return applicationSlot().get();
 }

@@ -31,9 +31,3 @@ class AppDelegate : public eng::Application {
   static void hostVolumeOff();
   static void hostVolumeOn();
 };
-
-// The native app-init entry: writes one log line under "main" and creates the application
-// object, replacing an earlier one.
-void appInit();
-// The application object made by appInit (null before).
-eng::Application* application();

@@ -2,10 +2,12 @@
 // What every scene layer of the game shares: the factory that builds a layer into a scene,
 // the touch and keyboard listeners, the touch lock, the banner placeholder and hit tests.
 
+#include <optional>
 #include <vector>
 
 #include "engine/input/events.h"
 #include "engine/scene/scene.h"
+#include "game/app/place.h"
 
 class GameLayer : public eng::Layer {
  public:
@@ -14,15 +16,20 @@ class GameLayer : public eng::Layer {
   static constexpr const char* kBannerPlaceholderImage = "Ad_Size.png";
 
   // Builds a scene holding one layer of type L at z 0; a layer that fails to build leaves
-  // the scene empty.
+  // the scene empty. The layer stands for the place L::kPlace where L names one.
   template <class L>
   static eng::Ref<eng::Scene> createSceneWith() {
     eng::Ref<eng::Scene> scene = eng::Scene::create();
     eng::Ref<L> layer = eng::make<L>();
+    if constexpr (requires { L::kPlace; })
+      layer->place_ = L::kPlace;
     if (layer->init())
       scene->addChild(layer, 0);
     return scene;
   }
+
+  // The place this layer stands for; none for layers that are not a scene's (panels, popups).
+  std::optional<Place> place() const { return place_; }
 
   void enableKeypad();
   // The touch lock: touches off now, back on after `seconds` (a second call restarts the wait).
@@ -61,4 +68,5 @@ class GameLayer : public eng::Layer {
  private:
   eng::Ref<eng::TouchListener> touchListener_;
   eng::Ref<eng::KeyboardListener> keyboardListener_;
+  std::optional<Place> place_;
 };

@@ -6,11 +6,6 @@
 #include "game/app/app_delegate.h"
 #include "game/app/settings_keys.h"
 #include "game/bridge/build_settings.h"
-#include "game/menus/rate_popup.h"
-
-#if defined(GLIMMORA_HAVE_GAME_ADS)
-#include "game/ads/ad_network.h"
-#endif
 
 bool isReviewRunning = false;
 bool isShareRunning = false;
@@ -111,8 +106,12 @@ void CommanBridge::showReviewPopUp() {
     eng::logLine(kLogTag, "no running scene for the rate-us popup");
     return;
   }
-  eng::Ref<RatePopup> popup = eng::make<RatePopup>();
-  if (!popup->init())
+  if (!makeReviewPopUp_) {
+    eng::logLine(kLogTag, "no rate-us popup in this build");
+    return;
+  }
+  eng::Ref<eng::Layer> popup = makeReviewPopUp_();
+  if (!popup)
     return;
   scene->addChild(popup, kRatePopupZ, kRatePopupName);
 }
@@ -160,21 +159,17 @@ void CommanBridge::volumeOff() {
 }
 
 void CommanBridge::initZomlet() {
-#if defined(GLIMMORA_HAVE_GAME_ADS)
-  AdNetwork::getInstance()->initZomlet();
-#else
-  // AD LAYER CALL SITE: AdNetwork::getInstance()->initZomlet() once game/ads is built.
-  eng::logLine(kLogTag, "initZomlet: the ad layer is not part of this build");
-#endif
+  if (adLayer_.init)
+    adLayer_.init();
+  else
+    eng::logLine(kLogTag, "initZomlet: no ad layer handed over");
 }
 
 void CommanBridge::loadZomlet() {
-#if defined(GLIMMORA_HAVE_GAME_ADS)
-  AdNetwork::getInstance()->loadZomlet();
-#else
-  // AD LAYER CALL SITE: AdNetwork::getInstance()->loadZomlet() once game/ads is built.
-  eng::logLine(kLogTag, "loadZomlet: the ad layer is not part of this build");
-#endif
+  if (adLayer_.load)
+    adLayer_.load();
+  else
+    eng::logLine(kLogTag, "loadZomlet: no ad layer handed over");
 }
 
 std::string CommanBridge::storeDetailsUrl() {

@@ -56,6 +56,17 @@ class CommanBridge : public eng::Layer {
   void initZomlet();
   void loadZomlet();
 
+  // --- what the composition hands over: the bridge knows neither the menus nor the ads ---
+  // Builds the rate-us popup that showReviewPopUp shows (null when it cannot be built).
+  using PopupFactory = eng::Ref<eng::Layer> (*)();
+  void setReviewPopUp(PopupFactory make) { makeReviewPopUp_ = make; }
+  // The ad layer's two start-up steps, called by initZomlet and loadZomlet.
+  struct AdLayerStart {
+    void (*init)() = nullptr;
+    void (*load)() = nullptr;
+  };
+  void setAdLayer(AdLayerStart start) { adLayer_ = start; }
+
   // The store details page and the support mail as opened by giveRate and contactUs.
   static std::string storeDetailsUrl();
   static std::string supportMailUrl();
@@ -65,4 +76,7 @@ class CommanBridge : public eng::Layer {
   // The popup leaves the running scene and, after a successful rate or contact, is never
   // offered again.
   void closeReviewForGood();
+
+  PopupFactory makeReviewPopUp_ = nullptr;
+  AdLayerStart adLayer_;
 };

@@ -6,13 +6,13 @@
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
-#include "engine/render/transition_fade.h"
 #include "game/app/app_delegate.h"
+#include "game/app/choices.h"
+#include "game/app/flow.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
 #include "game/bridge/comman_bridge.h"
 #include "game/common/helper_class.h"
-#include "game/menus/level_screen.h"
 
 namespace {
 
@@ -246,12 +246,7 @@ void SettingPanel::navigationLevel() {
         scene->Take_Photo();
     }
   }
-  replaceWithLevelMap();
-}
-
-void SettingPanel::replaceWithLevelMap() {
-  eng::Ref<eng::Scene> map = Level_Screen::createScene();
-  eng::Director::instance().replaceScene(eng::TransitionFade::create(kSceneFadeSeconds, map));
+  goTo(Place::LevelMap);
 }
 
 void SettingPanel::penal_open() {
@@ -279,5 +274,5 @@ void SettingPanel::onKeyReleased(eng::KeyCode key) {
     return;
   if (keyboardListener())
     keyboardListener()->setEnabled(false);
-  replaceWithLevelMap();
+  goTo(Place::LevelMap);
 }

@@ -53,7 +53,6 @@ class SettingPanel : public GameLayer {
   static constexpr float kEnableAfterOpen = 0.5f;
   static constexpr float kNavigationDelay = 0.5f;
   static constexpr float kLevelButtonEffectDelay = 1.0f;
-  static constexpr float kSceneFadeSeconds = 0.5f;
   static constexpr float kItemMoveStep = 0.1f;  // item i moves for i times this
 
   // Scheduler keys.
@@ -99,7 +98,6 @@ class SettingPanel : public GameLayer {
   void share();
   // The banner squeeze as the scene switch gives it ("AdScaleRatio" below 1).
   static void restoreSqueeze();
-  static void replaceWithLevelMap();
 
   eng::Ref<eng::MenuItemImage> items_[kItemCount];
   eng::Ref<eng::Menu> menu_;

@@ -6,9 +6,8 @@
 #include "engine/app/engine.h"
 #include "engine/particles/particle_snow.h"
 #include "engine/render/texture.h"
-#include "engine/render/transition_fade.h"
+#include "game/app/flow.h"
 #include "game/bridge/comman_bridge.h"
-#include "game/menus/main_menu.h"
 
 namespace {
 
@@ -33,11 +32,6 @@ constexpr PhotoPlace kPhotos[Game_Over_Scean::kPhotoCount] = {
     {"%sDressup_Photo.png", {147, 341}, 0.75f},
     {"%sBox_Decoration_Photo.png", {487, 192}, 0.35f},
 };
-
-void fadeToMainMenu() {
-  eng::Director::instance().replaceScene(
-      eng::TransitionFade::create(Game_Over_Scean::kFadeSeconds, Main_Scrren::createScene()));
-}
 
 }  // namespace
 
@@ -117,7 +111,7 @@ void Game_Over_Scean::goHome() {
   stopAllActions();
   runAction(eng::Sequence::create({
       eng::DelayTime::create(kHomeDelaySeconds),
-      eng::CallFunc::create([] { fadeToMainMenu(); }),
+      eng::CallFunc::create([] { goTo(Place::MainMenu); }),
   }));
 }
 
@@ -128,5 +122,5 @@ void Game_Over_Scean::onKeyReleased(eng::KeyCode key) {
     CommanBridge::getInstance()->Remove_ReviewPopUP();
     return;
   }
-  fadeToMainMenu();
+  goTo(Place::MainMenu);
 }

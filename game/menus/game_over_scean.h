@@ -14,10 +14,10 @@
 
 class Game_Over_Scean : public GameLayer {
  public:
+  static constexpr Place kPlace = Place::Gallery;
   enum Photo { kTreePhoto, kDressupPhoto, kBoxPhoto, kPhotoCount };
 
   static constexpr float kHomeDelaySeconds = 0.5f;
-  static constexpr float kFadeSeconds = 0.5f;
 
   static eng::Ref<eng::Scene> createScene();
   bool init() override;

@@ -4,22 +4,11 @@
 
 #include "engine/actions/actions.h"
 #include "engine/app/engine.h"
-#include "engine/core/log.h"
 #include "engine/particles/particle_snow.h"
-#include "engine/render/transition_fade.h"
-#include "game/activities/decoration/box_decoration.h"
-#include "game/activities/decoration/tree_decoration.h"
-#include "game/activities/dressup/dressup.h"
-#include "game/activities/makeup/makeup.h"
-#include "game/activities/spa/spa_view.h"
+#include "game/ads/ad_network.h"
+#include "game/app/flow.h"
 #include "game/bridge/comman_bridge.h"
 #include "game/layout/placements.h"
-#include "game/menus/main_menu.h"
-#if defined(GLIMMORA_HAVE_GAME_ADS)
-#include "game/ads/ad_network.h"
-#endif
-
-int which_phase = 1;
 
 namespace {
 
@@ -50,44 +39,18 @@ constexpr float kGrowSeconds = 0.5f;
 // The idle pulse picks level r + 1 with r = a random value AND 3: level 5 never pulses.
 constexpr uint32_t kIdleMask = 3;
 
-// Activity scene per level, 1..5. An activity fills its entry with its own createScene when
-// it is built; until then the map stays on screen.
-Level_Screen::SceneFactory kActivityScenes[Level_Screen::kLevelCount] = {
-    &spa_View::createScene,       &Makeup::createScene,          &Dressup::createScene,
-    &Box_Decoration::createScene, &Tree_Decoration::createScene,
-};
-
 std::string levelImage(int level) {
   char name[32];
   std::snprintf(name, sizeof name, kLevelImagePattern, level);
   return name;
 }
 
-void fadeTo(eng::Ref<eng::Scene> scene) {
-  eng::Director::instance().replaceScene(
-      eng::TransitionFade::create(Level_Screen::kFadeSeconds, scene));
-}
-
 // The ad layer decides whether a full-screen ad (or the rate-us popup) is shown.
 void requestFullScreenAd() {
-#if defined(GLIMMORA_HAVE_GAME_ADS)
   AdNetwork::getInstance()->showFullAd();
-#else
-  // Built without the ad layer (game_bridge links it when it is there).
-  eng::logLine("Level_Screen", "full-screen ad requested; no ad layer in this build");
-#endif
 }
 
 }  // namespace
-
-Level_Screen::SceneFactory Level_Screen::activityScene(int level) {
-  return level >= 1 && level <= kLevelCount ? kActivityScenes[level - 1] : nullptr;
-}
-
-void Level_Screen::setActivityScene(int level, SceneFactory factory) {
-  if (level >= 1 && level <= kLevelCount)
-    kActivityScenes[level - 1] = factory;
-}
 
 eng::Ref<eng::Scene> Level_Screen::createScene() {
   return createSceneWith<Level_Screen>();
@@ -200,9 +163,8 @@ void Level_Screen::goHome() {
   helper_class::Tap_sound();
   helper_class::Scale_in_out_once(home_);
   stopAllActions();
-  runAction(
-      eng::Sequence::create({eng::DelayTime::create(kHomeDelaySeconds),
-                             eng::CallFunc::create([] { fadeTo(Main_Scrren::createScene()); })}));
+  runAction(eng::Sequence::create({eng::DelayTime::create(kHomeDelaySeconds),
+                                   eng::CallFunc::create([] { goTo(Place::MainMenu); })}));
 }
 
 void Level_Screen::chooseLevel(int level) {
@@ -216,8 +178,7 @@ void Level_Screen::chooseLevel(int level) {
 }
 
 void Level_Screen::Navigate_main() {
-  if (SceneFactory factory = activityScene(which_phase))
-    fadeTo(factory());
+  goTo(Place::Activity, which_phase);
 }
 
 void Level_Screen::onKeyReleased(eng::KeyCode key) {
@@ -226,5 +187,5 @@ void Level_Screen::onKeyReleased(eng::KeyCode key) {
   if (isReviewRunning)
     CommanBridge::getInstance()->Remove_ReviewPopUP();
   else
-    fadeTo(Main_Scrren::createScene());
+    goTo(Place::MainMenu);
 }

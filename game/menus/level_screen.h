@@ -6,15 +6,14 @@
 
 #include "engine/particles/particle_system.h"
 #include "engine/render/sprite.h"
+#include "game/app/choices.h"
 #include "game/app/scene_skeleton.h"
 #include "game/app/settings_keys.h"
 #include "game/common/helper_class.h"
 
-// The level chosen last on the map, 1..5; the main menu sets it back to 1.
-extern int which_phase;
-
 class Level_Screen : public GameLayer {
  public:
+  static constexpr Place kPlace = Place::LevelMap;
   static constexpr int kLevelCount = keys::kLevelCount;
   // A level button's opacity says whether it can be entered.
   static constexpr uint8_t kLockedOpacity = 150;
@@ -24,18 +23,11 @@ class Level_Screen : public GameLayer {
   static constexpr float kFullAdDelaySeconds = 0.7f;
   static constexpr float kChoiceLockSeconds = 0.5f;
   static constexpr float kHomeDelaySeconds = 0.5f;
-  static constexpr float kFadeSeconds = 0.5f;
-
-  // The scene each level leads to; an empty entry (an activity not yet built) does nothing.
-  using SceneFactory = eng::Ref<eng::Scene> (*)();
-  static SceneFactory activityScene(int level);
-  // Replaces one entry (tools and tests; levels outside 1..5 are ignored).
-  static void setActivityScene(int level, SceneFactory factory);
 
   static eng::Ref<eng::Scene> createScene();
   bool init() override;
 
-  // Replaces the map with the activity of which_phase (through a fade); nothing for others.
+  // Leaves the map for the activity of which_phase; nothing for a level without one.
   void Navigate_main();
   // Pulses one of the levels 1..4, chosen at random.
   void Idel_Effets();

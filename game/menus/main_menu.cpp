@@ -5,14 +5,11 @@
 #include "engine/actions/actions.h"
 #include "engine/app/engine.h"
 #include "engine/particles/particle_snow.h"
-#include "engine/render/transition_fade.h"
-#include "game/activities/decoration/box_globals.h"
-#include "game/activities/dressup/dressup_globals.h"
-#include "game/activities/makeup/makeup_globals.h"
 #include "game/app/app_delegate.h"
+#include "game/app/choices.h"
+#include "game/app/flow.h"
 #include "game/app/globals.h"
 #include "game/bridge/comman_bridge.h"
-#include "game/menus/level_screen.h"
 #include "game/menus/menu_settings.h"
 
 helper_class* help_main_2 = nullptr;
@@ -132,18 +129,6 @@ bool Main_Scrren::init() {
   return true;
 }
 
-void Main_Scrren::resetPlayThrough() {
-  which_phase = 1;
-  for (int32_t* count : {&Eyeball_count, &Blush_count, &EyeBrow_Count, &EyeShadow_Count,
-                         &EyeLash_Count, &Lip_Count, &Earring_Count, &Necklash_Count, &Hair_Count,
-                         &Goggles_Count, &Dress_Count, &Shose_Count, &Bag_Count})
-    *count = 0;
-  Check_Which_Panel_Sub = kBoxShapeStart;
-  for (int* shape : {&Check_Shape_Main, &Check_Shape_texture, &Check_Shape_Card,
-                     &Check_Shape_Ribben, &Check_Shape_Stricker})
-    *shape = kBoxItemStart;
-}
-
 void Main_Scrren::buildLayout() {
   for (int i = 0; i < kPartCount; ++i) {
     const PartLayout& row = kLayout[i];
@@ -196,8 +181,7 @@ void Main_Scrren::touch_true() {
 void Main_Scrren::Go_Effect() {
   switch (chosen_) {
     case kPlayChosen:
-      eng::Director::instance().replaceScene(
-          eng::TransitionFade::create(kFadeSeconds, Level_Screen::createScene()));
+      goTo(Place::LevelMap);
       break;
     case kMoreChosen:
       scheduleOnce([this](float) { openLink(); }, kOpenLinkAgainSeconds, "openLink");

@@ -15,6 +15,7 @@ extern helper_class* help_main_2;
 
 class Main_Scrren : public GameLayer {
  public:
+  static constexpr Place kPlace = Place::MainMenu;
   // The sprites of the layout, in the order they are built.
   enum Part { kBackground, kCharacter, kTitle, kPlay, kSound, kMore, kPartCount };
   // Values of the chosen action read by Go_Effect.
@@ -51,7 +52,6 @@ class Main_Scrren : public GameLayer {
   void onKeyReleased(eng::KeyCode key) override;
 
  private:
-  void resetPlayThrough();
   void buildLayout();
   // Button handlers, tried in this order by a tap.
   void onSoundButton();

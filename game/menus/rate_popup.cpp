@@ -49,6 +49,11 @@ eng::Vec2 at(const eng::Node* node, eng::Vec2 fraction) {
 
 }  // namespace
 
+eng::Ref<RatePopup> RatePopup::create() {
+  eng::Ref<RatePopup> popup = eng::make<RatePopup>();
+  return popup->init() ? popup : nullptr;
+}
+
 bool RatePopup::init() {
   if (!GameLayer::init())
     return false;

@@ -21,6 +21,8 @@ class RatePopup : public GameLayer {
   static constexpr float kJellyStepSeconds = 0.2f;
   static constexpr const char* kTapSound = "tap button.mp3";
 
+  // A built popup (which sets isReviewRunning), or null if the base layer cannot be built.
+  static eng::Ref<RatePopup> create();
   // Builds the popup and sets isReviewRunning; false only if the base layer cannot be built.
   bool init() override;
 

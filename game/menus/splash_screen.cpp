@@ -1,8 +1,7 @@
 #include "game/menus/splash_screen.h"
 
-#include "engine/scene/director.h"
+#include "game/app/flow.h"
 #include "game/bridge/comman_bridge.h"
-#include "game/menus/main_menu.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ constexpr eng::Vec2 kBarMidpoint{0, 0.5f};
 constexpr eng::Vec2 kBarChangeRate{1, 0};
 constexpr float kFull = 100;
 
-eng::Ref<eng::Sprite> place(eng::Node* parent, const NodeLayout& layout) {
+eng::Ref<eng::Sprite> addSprite(eng::Node* parent, const NodeLayout& layout) {
   eng::Ref<eng::Sprite> sprite = eng::Sprite::create(layout.image);
   if (sprite) {
     sprite->setPosition(layout.position);
@@ -40,8 +39,8 @@ bool SplashScreen::init() {
   // The handlers (the skeleton's defaults) ignore every touch; there is no keyboard listener.
   addTouchListener();
 
-  place(this, kBackground);
-  frame_ = place(this, kFrame);
+  addSprite(this, kBackground);
+  frame_ = addSprite(this, kFrame);
   bar_ = eng::ProgressTimer::create(eng::Sprite::create(kBar.image));
   if (bar_) {
     bar_->setType(eng::ProgressTimer::Type::kBar);
@@ -61,5 +60,5 @@ bool SplashScreen::init() {
 void SplashScreen::gotoHome() {
   CommanBridge::getInstance()->initZomlet();
   CommanBridge::getInstance()->loadZomlet();
-  eng::Director::instance().replaceScene(Main_Scrren::createScene());
+  goTo(Place::MainMenu);
 }

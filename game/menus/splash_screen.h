@@ -8,6 +8,7 @@
 
 class SplashScreen : public GameLayer {
  public:
+  static constexpr Place kPlace = Place::Splash;
   static constexpr float kLoadingSeconds = 3.0f;
   static constexpr float kHandOverSeconds = 3.1f;
 

@@ -9,12 +9,9 @@
 #include "engine/core/log.h"
 #include "engine/platform/jni/jni_env.h"
 #include "engine/platform/jni/jni_host_methods.h"
+#include "game/ads/ad_natives.h"
 #include "game/bridge/comman_bridge.h"
 #include "game/bridge/host_callbacks.h"
-
-#if defined(GLIMMORA_HAVE_GAME_ADS)
-#include "game/ads/ad_natives.h"
-#endif
 
 namespace {
 
@@ -27,12 +24,8 @@ eng::JniHostMethods& activityMethods() {
 
 std::vector<eng::JniNativeMethod> allNativeMethods() {
   std::vector<eng::JniNativeMethod> methods = bridge::bridgeNativeMethods();
-#if defined(GLIMMORA_HAVE_GAME_ADS)
   for (const eng::JniNativeMethod& method : adNativeMethods())
     methods.push_back(method);
-#else
-  // AD LAYER: adNativeMethods() from game/ads/ad_natives.h joins this table once it is built.
-#endif
   return methods;
 }
 

@@ -11,7 +11,7 @@
 #include "engine/platform/desktop/desktop_url_opener.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
-#include "game/app/app_delegate.h"
+#include "game/composition/composition.h"
 #include "host/desktop/ads_host.h"
 
 namespace host {

@@ -30,8 +30,8 @@
 #include "engine/storage/plist.h"
 #include "engine/ui/menu.h"
 #include "game/ads/ad_network.h"
-#include "game/app/app_delegate.h"
 #include "game/app/settings_keys.h"
+#include "game/composition/composition.h"
 
 // Present in sanitizer builds only: called when a sanitizer ends the process with a report.
 extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));

@@ -23,6 +23,7 @@
 #include "game/ads/ad_network.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
+#include "game/composition/composition.h"
 
 namespace ads_test {
 
@@ -52,6 +53,8 @@ inline std::string offlineBaseUrl() {
 class AdsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The full-screen walk offers the rate-us popup through the bridge.
+    composeGame();
     root_ = std::filesystem::temp_directory_path() /
             ("glimmora-ads-" + std::to_string(::getpid()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());

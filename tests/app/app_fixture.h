@@ -9,6 +9,7 @@
 
 #include "engine/app/engine.h"
 #include "game/app/app_delegate.h"
+#include "game/composition/composition.h"
 
 class AppFixture : public ::testing::Test {
  protected:

@@ -21,6 +21,7 @@
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
 #include "game/bridge/comman_bridge.h"
+#include "game/composition/composition.h"
 #include "game/menus/rate_popup.h"
 
 namespace bridge_test {
@@ -69,6 +70,7 @@ class BridgeFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     view();
+    composeGame();  // the bridge's rate-us popup
     eng::Director& d = eng::Director::instance();
     d.reset();
     view().renderer().installInto(d);

@@ -21,6 +21,7 @@
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
 #include "game/bridge/comman_bridge.h"
+#include "game/composition/composition.h"
 
 namespace activity_test {
 
@@ -44,6 +45,8 @@ class ActivityTest : public ::testing::Test {
  protected:
   void SetUp() override {
     view();
+    // The settings panel leads to the level map, the tree to the gallery.
+    composeGame();
     eng::Director& d = eng::Director::instance();
     d.reset();
     view().renderer().installInto(d);

@@ -8,8 +8,9 @@
 
 #include "engine/storage/settings_store.h"
 #include "game/activities/makeup/makeup.h"
+#include "game/app/flow.h"
 #include "game/app/settings_keys.h"
-#include "game/menus/level_screen.h"
+#include "game/composition/composition.h"
 #include "tests/host/glimmora_runner.h"
 
 namespace {
@@ -31,7 +32,8 @@ void prepareSettings(const std::string& dataDir) {
 
 TEST(MakeupEndToEnd, ScriptFinishesLevelTwoAndOpensLevelThree) {
   // The executable's level map is the same code as this one's.
-  if (Level_Screen::activityScene(2) != &Makeup::createScene)
+  composeGame();
+  if (flow::sceneOf(Place::Activity, 2) != &Makeup::createScene)
     GTEST_SKIP() << "the level map does not lead to Makeup for level 2 yet";
 
   host_test::Sandbox sandbox;

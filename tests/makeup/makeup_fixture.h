@@ -17,7 +17,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/director.h"
 #include "game/activities/makeup/makeup.h"
-#include "game/activities/makeup/makeup_globals.h"
+#include "game/app/choices.h"
 #include "game/app/settings_keys.h"
 
 namespace makeup_test {

@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 
+#include "game/app/flow.h"
 #include "game/app/settings_keys.h"
 #include "game/menus/level_screen.h"
 #include "game/menus/main_menu.h"
@@ -27,16 +28,21 @@ eng::Ref<eng::Scene> makeActivityScene() {
 
 class LevelMapTest : public MenuTest {
  protected:
-  void TearDown() override {
+  static void leaveOutActivities() {
     for (int level = 1; level <= Level_Screen::kLevelCount; ++level)
-      Level_Screen::setActivityScene(level, nullptr);
+      flow::setScene(Place::Activity, level, nullptr);
+  }
+  void TearDown() override {
+    leaveOutActivities();
     MenuTest::TearDown();
   }
 
-  // A fresh install's launch, the given "Level_%d_open" values stored, then the map.
+  // A fresh install's launch, the given "Level_%d_open" values stored, then the map. The map
+  // leads to no activity unless the test gives it one.
   Level_Screen* openMap(const std::map<int, int>& levelKeys = {}) {
     std::filesystem::remove(settingsPath());
     launch();
+    leaveOutActivities();
     for (const auto& [level, value] : levelKeys)
       eng::engine().settings().setInt(keys::levelOpen(level), value);
     eng::engine().settings().flush();
@@ -140,7 +146,7 @@ TEST_F(LevelMapTest, TheHitAreaIsTheCentralHalfOfTheImage) {
 
 TEST_F(LevelMapTest, TwoTapsWithinHalfASecondSwitchOnce) {
   ASSERT_NE(openMap(), nullptr);
-  Level_Screen::setActivityScene(1, makeActivityScene);
+  flow::setScene(Place::Activity, 1, makeActivityScene);
   runToSceneTime(2.1);
   const double tapped = now();
   tap(levelAt(1));
@@ -164,7 +170,7 @@ TEST_F(LevelMapTest, TwoTapsWithinHalfASecondSwitchOnce) {
 
 TEST_F(LevelMapTest, ALevelWithoutItsActivityLeavesTheMapOnScreen) {
   Level_Screen* map = openMap({{2, 1}});
-  Level_Screen::setActivityScene(1, makeActivityScene);
+  flow::setScene(Place::Activity, 1, makeActivityScene);
   runToSceneTime(2.1);
   tap(levelAt(2));  // its activity is not in the table
   run(1.5);
@@ -242,7 +248,6 @@ TEST_F(LevelMapTest, HomeLeadsToTheMainMenuAfterItsPulse) {
   EXPECT_NE(running<Main_Scrren>(), nullptr);
 }
 
-#if defined(GLIMMORA_HAVE_GAME_ADS)
 TEST_F(LevelMapTest, AsksForAFullScreenAdAt0_7Seconds) {
   openMap();
   runToSceneTime(0.65);
@@ -250,7 +255,6 @@ TEST_F(LevelMapTest, AsksForAFullScreenAdAt0_7Seconds) {
   runToSceneTime(0.75);
   EXPECT_TRUE(AdNetwork::hasInstance());
 }
-#endif
 
 }  // namespace
 }  // namespace menus_test

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/activities/decoration/box_globals.h"
-#include "game/activities/dressup/dressup_globals.h"
-#include "game/activities/makeup/makeup_globals.h"
+#include "game/app/choices.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
 #include "game/menus/level_screen.h"

@@ -20,12 +20,11 @@
 #include "engine/render/headless_view.h"
 #include "engine/render/texture.h"
 #include "engine/scene/director.h"
-#include "game/app/app_delegate.h"
-#include "game/bridge/comman_bridge.h"
-#if defined(GLIMMORA_HAVE_GAME_ADS)
 #include "game/ads/ad_config.h"
 #include "game/ads/ad_network.h"
-#endif
+#include "game/app/app_delegate.h"
+#include "game/bridge/comman_bridge.h"
+#include "game/composition/composition.h"
 
 namespace menus_test {
 
@@ -105,22 +104,18 @@ class MenuTest : public ::testing::Test {
                        [] { return true; });
     eng::ads::setAdMob(&adMob_);
     eng::ads::setUnityAds(&unityAds_);
-#if defined(GLIMMORA_HAVE_GAME_ADS)
     // The configuration request goes nowhere: nothing listens on the discard port here.
     ads::setServerBaseUrl("http://127.0.0.1:9");
     eng::HttpSettings http;
     http.allowPlainHttp = true;
     engine.setHttpSettings(http);
     AdNetwork::discardInstance();
-#endif
     isReviewRunning = false;
   }
 
   void TearDown() override {
     eng::Director::instance().reset();
-#if defined(GLIMMORA_HAVE_GAME_ADS)
     AdNetwork::discardInstance();
-#endif
     eng::ads::setAdMob(nullptr);
     eng::ads::setUnityAds(nullptr);
     eng::engine().setHostMethods(nullptr);
@@ -133,10 +128,8 @@ class MenuTest : public ::testing::Test {
   // One start of the app (its first scene is the splash).
   void launch() {
     eng::Director::instance().reset();
-#if defined(GLIMMORA_HAVE_GAME_ADS)
     // A new process: the ad layer starts over too (its counters decide on the rate-us popup).
     AdNetwork::discardInstance();
-#endif
     eng::engine().openSettings(settingsPath());
     appInit();
     ASSERT_TRUE(application()->applicationDidFinishLaunching());
@@ -155,24 +148,16 @@ class MenuTest : public ::testing::Test {
     sceneStart_ = now();
   }
 
-  std::string settingsPath() const {
-    return (root_ / "data" / "settings.plist").string();
-  }
+  std::string settingsPath() const { return (root_ / "data" / "settings.plist").string(); }
 
   static void frames(int n) {
     for (int i = 0; i < n; ++i)
       eng::Director::instance().mainLoop(static_cast<float>(kFrameSeconds));
   }
-  static void run(double seconds) {
-    eng::Director::instance().runFor(seconds);
-  }
-  static double now() {
-    return eng::Director::instance().time();
-  }
+  static void run(double seconds) { eng::Director::instance().runFor(seconds); }
+  static double now() { return eng::Director::instance().time(); }
   // Seconds since the scene of launch / launchInto came on screen.
-  double sceneTime() const {
-    return now() - sceneStart_;
-  }
+  double sceneTime() const { return now() - sceneStart_; }
   // Runs frames until the engine clock reaches `seconds`.
   static void runUntil(double seconds) {
     while (now() + kFrameSeconds / 2 < seconds)

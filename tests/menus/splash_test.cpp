@@ -35,7 +35,6 @@ TEST_F(SplashTest, IgnoresTapsAndBackAndHandsOverAt3_1Seconds) {
   EXPECT_EQ(exitDialogs_, 0);
 }
 
-#if defined(GLIMMORA_HAVE_GAME_ADS)
 TEST_F(SplashTest, StartsTheAdPlugInsOnceAtTheHandOver) {
   launch();
   runToSceneTime(3.0);
@@ -48,7 +47,6 @@ TEST_F(SplashTest, StartsTheAdPlugInsOnceAtTheHandOver) {
   EXPECT_EQ(adMob_.caches[AdNetwork::kAdMobFull], 1);
   EXPECT_EQ(adMob_.caches[AdNetwork::kAdMobReward], 1);
 }
-#endif
 
 }  // namespace
 }  // namespace menus_test

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "game/activities/decoration/box_globals.h"
 #include "game/activities/decoration/thumbnail_strip.h"
+#include "game/app/choices.h"
 #include "game/layout/placements.h"
 
 namespace box {

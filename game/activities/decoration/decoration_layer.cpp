@@ -3,11 +3,9 @@
 #include "engine/actions/actions.h"
 #include "engine/app/engine.h"
 #include "engine/particles/particle_snow.h"
-#include "engine/render/transition_fade.h"
-#include "engine/scene/director.h"
+#include "game/app/flow.h"
 #include "game/app/settings_keys.h"
 #include "game/bridge/comman_bridge.h"
-#include "game/menus/level_screen.h"
 
 using namespace decoration;
 
@@ -114,6 +112,5 @@ void DecorationLayer::onKeyReleased(eng::KeyCode key) {
     return;
   }
   // No photo on this way out.
-  eng::Director::instance().replaceScene(
-      eng::TransitionFade::create(kFadeSeconds, Level_Screen::createScene()));
+  goTo(Place::LevelMap);
 }

@@ -23,7 +23,6 @@ inline constexpr float kSnowSpeed = 50;
 inline constexpr int kCompletionZ = 500;
 inline constexpr const char* kCompletionFile = "Complete_Particle.plist";
 inline constexpr float kStartUpSeconds = 2.0f;
-inline constexpr float kFadeSeconds = 0.5f;
 // Where the scenes first put a layer before moving it to its place.
 inline constexpr eng::Vec2 kLayerBuildPosition{322, 1057};
 inline constexpr uint8_t kUnfinishedOpacity = 255;
@@ -35,6 +34,7 @@ inline constexpr int kUnlockedLevel = 5;
 
 class DecorationLayer : public GameLayer, public PhotoScene {
  public:
+  static constexpr Place kPlace = Place::Activity;
   eng::Sprite* background() const override { return background_.get(); }
   SettingPanel* settingPanel() const { return panel_.get(); }
   helper_class* helper() const { return helper_.get(); }

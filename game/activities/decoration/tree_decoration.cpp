@@ -3,7 +3,7 @@
 #include "engine/actions/actions.h"
 #include "engine/render/transition_fade.h"
 #include "engine/scene/director.h"
-#include "game/menus/game_over_scean.h"
+#include "game/app/flow.h"
 
 using namespace tree;
 using decoration::numbered;
@@ -60,10 +60,7 @@ bool Tree_Decoration::touchOwnButtons(eng::Vec2 point) {
   stopAllActions();
   runAction(eng::Sequence::create({
       eng::DelayTime::create(kGalleryDelaySeconds),
-      eng::CallFunc::create([] {
-        eng::Director::instance().replaceScene(
-            eng::TransitionFade::create(decoration::kFadeSeconds, Game_Over_Scean::createScene()));
-      }),
+      eng::CallFunc::create([] { goTo(Place::Gallery); }),
   }));
   return true;
 }

@@ -20,6 +20,7 @@
 
 class Dressup : public GameLayer, public PhotoScene {
  public:
+  static constexpr Place kPlace = Place::Activity;
   static constexpr int kLayerCount = dressup::kLayerCount;
   static constexpr int kCategoryCount = dressup::kCategoryCount;
   static constexpr int kItemCount = dressup::kItemCount;

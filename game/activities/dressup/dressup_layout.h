@@ -6,8 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/math.h"
-#include "game/activities/dressup/dressup_globals.h"
-#include "game/activities/makeup/makeup_globals.h"
+#include "game/app/choices.h"
 #include "game/layout/placements.h"
 
 namespace dressup {

@@ -20,6 +20,7 @@
 
 class Makeup : public GameLayer {
  public:
+  static constexpr Place kPlace = Place::Activity;
   static constexpr int kCategoryCount = makeup::kCategoryCount;
   static constexpr int kItemCount = makeup::kItemCount;
 

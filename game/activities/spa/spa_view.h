@@ -22,6 +22,7 @@
 
 class spa_View : public GameLayer {
  public:
+  static constexpr Place kPlace = Place::Activity;
   static eng::Ref<eng::Scene> createScene();
   bool init() override;
 
