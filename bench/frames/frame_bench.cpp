@@ -277,7 +277,7 @@ class Bench {
     const double buildMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     Director::instance().runWithScene(scene);
-    const std::size_t textureBytes = heldTextureBytes(scene);
+    const std::size_t textureBytes = heldTextureBytes(scene.get());
 
     for (const Phase& ph : sc.fromStart)
       measure(sc.name, ph, buildMs, textureBytes);
@@ -298,7 +298,7 @@ class Bench {
     Ref<Texture2D> texture = Texture2D::createFromImage(image);
     Ref<Scene> scene = Scene::create();
     for (int i = 0; i < n; ++i) {
-      Ref<Sprite> s = Sprite::createWithTexture(texture);
+      Ref<Sprite> s = Sprite::createWithTexture(texture.get());
       s->setPosition(static_cast<float>((i * 37) % kWidth), static_cast<float>((i * 53) % kHeight));
       s->setRotation(static_cast<float>(i % 360));
       scene->addChild(s);

@@ -65,7 +65,8 @@ void drawSprites(benchmark::State& state, int textureCount, bool grouped = false
   Ref<Scene> scene = Scene::create();
   for (int i = 0; i < n; ++i) {
     Ref<Sprite> s = Sprite::createWithTexture(
-        textures()[static_cast<std::size_t>(grouped ? i * textureCount / n : i % textureCount)]);
+        textures()[static_cast<std::size_t>(grouped ? i * textureCount / n : i % textureCount)]
+            .get());
     s->setPosition(static_cast<float>((i * 37) % kWidth), static_cast<float>((i * 53) % kHeight));
     s->setRotation(static_cast<float>(i % 360));
     scene->addChild(s);

@@ -61,8 +61,10 @@ class FiniteTimeAction : public Action {
 // Runs an action until it is stopped, restarting it as soon as it ends.
 class RepeatForever : public Action {
  public:
-  static Ref<RepeatForever> create(FiniteTimeAction* inner) { return make<RepeatForever>(inner); }
-  explicit RepeatForever(FiniteTimeAction* inner) : inner_(inner) {}
+  static Ref<RepeatForever> create(Ref<FiniteTimeAction> inner) {
+    return make<RepeatForever>(std::move(inner));
+  }
+  explicit RepeatForever(Ref<FiniteTimeAction> inner) : inner_(std::move(inner)) {}
   void startWithTarget(Node* target) override;
   void stop() override;
   void step(float deltaSeconds) override;

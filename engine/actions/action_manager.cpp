@@ -6,7 +6,7 @@
 
 namespace eng {
 
-void ActionManager::addAction(Action* action, Node* target, bool paused) {
+void ActionManager::addAction(Ref<Action> action, Node* target, bool paused) {
   if (!action || !target)
     return;
   auto [it, inserted] = entries_.try_emplace(target);
@@ -15,8 +15,9 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
   }
   if (it->second.actions.empty())
     it->second.paused = paused;
-  it->second.actions.emplace_back(action);
-  action->startWithTarget(target);
+  Action* added = action.get();
+  it->second.actions.push_back(std::move(action));
+  added->startWithTarget(target);
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -101,7 +102,7 @@ void ActionManager::update(float deltaSeconds) {
         continue;  // stopped by an earlier action
       action->step(deltaSeconds);
       if (action->target() == target && action->isDone())
-        removeAction(action);
+        removeAction(action.get());
     }
   }
   actionsScratch_.clear();

@@ -11,7 +11,7 @@ namespace eng {
 
 class ActionManager {
  public:
-  void addAction(Action* action, Node* target, bool paused);
+  void addAction(Ref<Action> action, Node* target, bool paused);
   void removeAction(Action* action);
   void removeAllActionsFromTarget(Node* target);
   void removeActionByTag(int tag, Node* target);

@@ -177,9 +177,9 @@ void Spawn::update(float t) {
 
 // --- Repeat ---
 
-Repeat::Repeat(FiniteTimeAction* inner, unsigned times)
+Repeat::Repeat(Ref<FiniteTimeAction> inner, unsigned times)
     : FiniteTimeAction(inner->duration() * static_cast<float>(times)),
-      inner_(inner),
+      inner_(std::move(inner)),
       times_(std::max(1u, times)) {}
 
 void Repeat::startWithTarget(Node* target) {

@@ -151,7 +151,7 @@ class CallFunc : public FiniteTimeAction {
 // --- containers ---
 class Sequence : public FiniteTimeAction {
  public:
-  static Ref<Sequence> create(std::initializer_list<FiniteTimeAction*> actions) {
+  static Ref<Sequence> create(std::initializer_list<Ref<FiniteTimeAction>> actions) {
     return make<Sequence>(std::vector<Ref<FiniteTimeAction>>(actions.begin(), actions.end()));
   }
   explicit Sequence(std::vector<Ref<FiniteTimeAction>> actions);
@@ -167,7 +167,7 @@ class Sequence : public FiniteTimeAction {
 
 class Spawn : public FiniteTimeAction {
  public:
-  static Ref<Spawn> create(std::initializer_list<FiniteTimeAction*> actions) {
+  static Ref<Spawn> create(std::initializer_list<Ref<FiniteTimeAction>> actions) {
     return make<Spawn>(std::vector<Ref<FiniteTimeAction>>(actions.begin(), actions.end()));
   }
   explicit Spawn(std::vector<Ref<FiniteTimeAction>> actions);
@@ -183,10 +183,10 @@ class Spawn : public FiniteTimeAction {
 // Runs `inner` `times` times in a row.
 class Repeat : public FiniteTimeAction {
  public:
-  static Ref<Repeat> create(FiniteTimeAction* inner, unsigned times) {
-    return make<Repeat>(inner, times);
+  static Ref<Repeat> create(Ref<FiniteTimeAction> inner, unsigned times) {
+    return make<Repeat>(std::move(inner), times);
   }
-  Repeat(FiniteTimeAction* inner, unsigned times);
+  Repeat(Ref<FiniteTimeAction> inner, unsigned times);
   void startWithTarget(Node* target) override;
   void stop() override;
   void update(float t) override;
@@ -200,11 +200,11 @@ class Repeat : public FiniteTimeAction {
 // Runs `inner` with its progress passed through an easing curve.
 class EaseAction : public FiniteTimeAction {
  public:
-  static Ref<EaseAction> create(FiniteTimeAction* inner, Easing curve) {
-    return make<EaseAction>(inner, curve);
+  static Ref<EaseAction> create(Ref<FiniteTimeAction> inner, Easing curve) {
+    return make<EaseAction>(std::move(inner), curve);
   }
-  EaseAction(FiniteTimeAction* inner, Easing curve)
-      : FiniteTimeAction(inner->duration()), inner_(inner), curve_(curve) {}
+  EaseAction(Ref<FiniteTimeAction> inner, Easing curve)
+      : FiniteTimeAction(inner->duration()), inner_(std::move(inner)), curve_(curve) {}
   void startWithTarget(Node* target) override;
   void stop() override;
   void update(float t) override;

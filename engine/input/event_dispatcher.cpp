@@ -6,12 +6,12 @@
 
 namespace eng {
 
-void EventDispatcher::addListener(EventListener* listener, Node* node) {
+void EventDispatcher::addListener(Ref<EventListener> listener, Node* node) {
   if (!listener || !node || listener->registered_)
     return;
   listener->node_ = node;
   listener->registered_ = true;
-  listeners_.emplace_back(listener);
+  listeners_.push_back(std::move(listener));
 }
 
 void EventDispatcher::removeListener(EventListener* listener) {
@@ -33,7 +33,7 @@ void EventDispatcher::removeListenersForNode(Node* node) {
       doomed.push_back(l);
   }
   for (auto& l : doomed)
-    removeListener(l);
+    removeListener(l.get());
 }
 
 std::vector<Ref<EventListener>> EventDispatcher::listenersInPriorityOrder() {

@@ -23,7 +23,8 @@ class EventDispatcher {
   void setRoot(std::function<Node*()> root) { root_ = std::move(root); }
   void setViewToDesign(std::function<Vec2(Vec2)> convert) { viewToDesign_ = std::move(convert); }
 
-  void addListener(EventListener* listener, Node* node);
+  // The dispatcher holds the listener until it is removed or its node goes.
+  void addListener(Ref<EventListener> listener, Node* node);
   void removeListener(EventListener* listener);
   void removeListenersForNode(Node* node);
   std::size_t listenerCount() const { return listeners_.size(); }

@@ -77,7 +77,7 @@ Texture2D* particleDotTexture() {
     logf(kLogTag, "cannot make the particle dot texture: %s", error.c_str());
     return nullptr;
   }
-  cache.addTexture(dotTextureKey(), texture);
+  cache.addTexture(dotTextureKey(), texture.get());
   return texture.get();
 }
 
@@ -127,7 +127,7 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config,
     if (Ref<SpriteFrame> frame = SpriteFrameCache::instance().frameFor(config_.textureFileName))
       setSpriteFrame(frame.get());
     else
-      texture_ = loadTexture(config_.textureFileName, textureDirectory);
+      texture_ = Ref<Texture2D>(loadTexture(config_.textureFileName, textureDirectory));
   }
   particles_.clear();
   // Room for a full emitter up front, so that steady frames never grow these.
@@ -276,14 +276,14 @@ void ParticleSystem::emitOne(Vec2 worldOrigin) {
 }
 
 void ParticleSystem::setTexture(Texture2D* texture) {
-  texture_ = texture;
+  texture_ = Ref<Texture2D>(texture);
   region_ = Region{};
 }
 
 void ParticleSystem::setSpriteFrame(SpriteFrame* frame) {
   if (!frame || !frame->texture())
     return;
-  texture_ = frame->texture();
+  texture_ = Ref<Texture2D>(frame->texture());
   region_ = Region{};
   const Rect& r = frame->rect();
   const float tw = static_cast<float>(texture_->pixelsWide());

@@ -188,7 +188,7 @@ GLProgram* ProgramCache::program(const std::string& key) const {
 
 void ProgramCache::addProgram(GLProgram* program, const std::string& key) {
   if (program)
-    programs_[key] = program;
+    programs_[key] = Ref<GLProgram>(program);
 }
 
 GLProgram* ProgramCache::standardProgram() {

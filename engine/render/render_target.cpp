@@ -48,7 +48,7 @@ bool RenderTarget::allocate(int width, int height, DepthStencil depthStencil, st
   }
   sprite_->setFlippedY(true);
   sprite_->setPosition(width * 0.5f, height * 0.5f);
-  addChild(sprite_.get());
+  addChild(sprite_);
   return true;
 }
 

@@ -298,7 +298,7 @@ void Renderer::drawFrame(Scene* scene, Size viewPixels, Size designSize) {
 void Renderer::beginPass(const PassTarget& target) {
   std::unique_ptr<Pass> pass = newPass();
   pass->target = target;
-  pass->owner = target.keepAlive;
+  pass->owner = Ref<RefCounted>(target.keepAlive);
   const Rect& r = target.designRect;
   const float w = r.size.width > 0 ? r.size.width : 1;
   const float h = r.size.height > 0 ? r.size.height : 1;

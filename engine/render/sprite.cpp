@@ -69,7 +69,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
   if (!texture)
     return false;
-  texture_ = texture;
+  texture_ = Ref<Texture2D>(texture);
   frame_ = nullptr;
   blend_ = BlendFunc::alphaPremultiplied();
   flipX_ = flipY_ = false;
@@ -108,7 +108,7 @@ bool Sprite::setTexture(const std::string& fileName) {
 }
 
 void Sprite::setTexture(Texture2D* texture) {
-  texture_ = texture;
+  texture_ = Ref<Texture2D>(texture);
   updateTexCoords();
 }
 
@@ -129,8 +129,8 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 
 void Sprite::showFrame(SpriteFrame* frame) {
   Ref<SpriteFrame> keep(frame);  // may be the frame shown now
-  frame_ = frame;
-  texture_ = frame->texture();
+  frame_ = std::move(keep);
+  texture_ = Ref<Texture2D>(frame_->texture());
   rect_ = frame->rect();
   rectRotated_ = frame->isRotated();
   trimmed_ = frame->isTrimmed();

@@ -74,7 +74,7 @@ class Sprite : public Node {
   void setBlendFunc(BlendFunc blend) { blend_ = blend; }
   // Null: the standard program, no uniforms (such sprites batch with each other).
   ProgramState* programState() const { return programState_.get(); }
-  void setProgramState(ProgramState* state) { programState_ = state; }
+  void setProgramState(Ref<ProgramState> state) { programState_ = std::move(state); }
 
   // The quad in content space (positions in design units, colours premultiplied).
   const Quad& quad() const { return quad_; }

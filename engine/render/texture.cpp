@@ -205,7 +205,7 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
 
 void TextureCache::addTexture(const std::string& key, Texture2D* texture) {
   if (texture)
-    textures_[key] = texture;
+    textures_[key] = Ref<Texture2D>(texture);
 }
 
 Texture2D* TextureCache::textureForKey(const std::string& fileName) const {

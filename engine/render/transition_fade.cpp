@@ -6,12 +6,13 @@
 
 namespace eng {
 
-Ref<TransitionFade> TransitionFade::create(float durationSeconds, Scene* incoming, Color3B color) {
-  return make<TransitionFade>(durationSeconds, incoming, color);
+Ref<TransitionFade> TransitionFade::create(float durationSeconds, Ref<Scene> incoming,
+                                           Color3B color) {
+  return make<TransitionFade>(durationSeconds, std::move(incoming), color);
 }
 
-TransitionFade::TransitionFade(float durationSeconds, Scene* incoming, Color3B color)
-    : TransitionScene(durationSeconds, incoming),
+TransitionFade::TransitionFade(float durationSeconds, Ref<Scene> incoming, Color3B color)
+    : TransitionScene(durationSeconds, std::move(incoming)),
       overlay_(LayerColor::create({color.r, color.g, color.b, 0})) {
   // Over everything the scenes draw, whatever their global z.
   if (overlay_)

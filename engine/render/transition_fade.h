@@ -9,9 +9,9 @@ namespace eng {
 
 class TransitionFade : public TransitionScene {
  public:
-  static Ref<TransitionFade> create(float durationSeconds, Scene* incoming,
+  static Ref<TransitionFade> create(float durationSeconds, Ref<Scene> incoming,
                                     Color3B color = {0, 0, 0});
-  TransitionFade(float durationSeconds, Scene* incoming, Color3B color);
+  TransitionFade(float durationSeconds, Ref<Scene> incoming, Color3B color);
   // Opacity of the colour over the scene drawn, 0..255, at transition progress 0..1.
   static uint8_t overlayOpacity(float progress);
 

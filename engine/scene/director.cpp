@@ -51,41 +51,41 @@ void Director::squeeze(Scene* scene, float ratio) {
   }
 }
 
-void Director::runWithScene(Scene* scene) {
+void Director::runWithScene(Ref<Scene> scene) {
   if (!scene)
     return;
   if (running_) {
-    replaceScene(scene);
+    replaceScene(std::move(scene));
     return;
   }
-  squeeze(scene, squeezeRatio());
-  setNextScene(scene);
+  squeeze(scene.get(), squeezeRatio());
+  setNextScene(std::move(scene));
 }
 
-void Director::replaceScene(Scene* scene) {
+void Director::replaceScene(Ref<Scene> scene) {
   if (!scene)
     return;
   if (!running_) {
-    runWithScene(scene);
+    runWithScene(std::move(scene));
     return;
   }
   // The leaving scene shows at full height; the new one keeps room for a banner.
   running_->setScaleY(1.0f);
-  squeeze(scene, squeezeRatio());
-  next_ = scene;
+  squeeze(scene.get(), squeezeRatio());
+  next_ = std::move(scene);
   nextWasEntered_ = false;
   popPending_ = false;
 }
 
-void Director::pushScene(Scene* scene) {
+void Director::pushScene(Ref<Scene> scene) {
   if (!scene)
     return;
   if (running_) {
     running_->setScaleY(1.0f);
     stack_.push_back(running_);
   }
-  squeeze(scene, squeezeRatio());
-  next_ = scene;
+  squeeze(scene.get(), squeezeRatio());
+  next_ = std::move(scene);
   nextWasEntered_ = false;
 }
 
@@ -95,7 +95,7 @@ void Director::popScene() {
   running_->setScaleY(1.0f);
   Ref<Scene> below = stack_.back();
   stack_.pop_back();
-  squeeze(below, squeezeRatio());
+  squeeze(below.get(), squeezeRatio());
   next_ = below;
   nextWasEntered_ = false;
   popPending_ = true;

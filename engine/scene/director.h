@@ -38,10 +38,10 @@ class Director {
   Vec2 convertToUI(Vec2 designPoint) const;
 
   // --- scenes ---
-  void runWithScene(Scene* scene);
+  void runWithScene(Ref<Scene> scene);
   // Takes effect at the end of the current (or next) frame's update.
-  void replaceScene(Scene* scene);
-  void pushScene(Scene* scene);
+  void replaceScene(Ref<Scene> scene);
+  void pushScene(Ref<Scene> scene);
   void popScene();
   Scene* runningScene() const { return running_.get(); }
   // The vertical scale new scenes get (values below 1 squeeze); read on every switch.

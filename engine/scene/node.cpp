@@ -34,38 +34,39 @@ Node::~Node() {
 
 // --- tree ---
 
-void Node::insertChild(Node* child, int localZ) {
+void Node::insertChild(Ref<Node> child, int localZ) {
   if (!child || child == this)
     return;
   if (child->parent_)
     child->removeFromParent(false);
-  child->parent_ = this;
-  child->localZ_ = localZ;
-  child->orderOfArrival_ = nextArrival();
-  children_.emplace_back(child);
+  Node* added = child.get();
+  added->parent_ = this;
+  added->localZ_ = localZ;
+  added->orderOfArrival_ = nextArrival();
+  children_.push_back(std::move(child));
   childrenNeedSort_ = true;
-  child->updateDisplayedOpacity(cascadeOpacity_ ? displayedOpacity_ : 255);
-  child->updateDisplayedColor(cascadeColor_ ? displayedColor_ : Color3B{});
+  added->updateDisplayedOpacity(cascadeOpacity_ ? displayedOpacity_ : 255);
+  added->updateDisplayedColor(cascadeColor_ ? displayedColor_ : Color3B{});
   if (running_)
-    child->onEnter();
+    added->onEnter();
 }
 
-void Node::addChild(Node* child, int localZ) {
-  insertChild(child, localZ);
+void Node::addChild(Ref<Node> child, int localZ) {
+  insertChild(std::move(child), localZ);
 }
 
-void Node::addChild(Node* child, int localZ, int tag) {
+void Node::addChild(Ref<Node> child, int localZ, int tag) {
   if (!child)
     return;
   child->tag_ = tag;
-  insertChild(child, localZ);
+  insertChild(std::move(child), localZ);
 }
 
-void Node::addChild(Node* child, int localZ, const std::string& name) {
+void Node::addChild(Ref<Node> child, int localZ, const std::string& name) {
   if (!child)
     return;
   child->name_ = name;
-  insertChild(child, localZ);
+  insertChild(std::move(child), localZ);
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -313,11 +314,12 @@ void Node::cleanup() {
 
 // --- actions ---
 
-Action* Node::runAction(Action* action) {
+Action* Node::runAction(Ref<Action> action) {
   if (!action)
     return nullptr;
-  Director::instance().actionManager().addAction(action, this, !running_);
-  return action;
+  Action* running = action.get();
+  Director::instance().actionManager().addAction(std::move(action), this, !running_);
+  return running;
 }
 
 void Node::stopAllActions() {

@@ -29,9 +29,10 @@ class Node : public RefCounted {
   ~Node() override;
 
   // --- tree ---
-  void addChild(Node* child, int localZ = 0);
-  void addChild(Node* child, int localZ, int tag);
-  void addChild(Node* child, int localZ, const std::string& name);
+  // The parent holds a reference to each child.
+  void addChild(Ref<Node> child, int localZ = 0);
+  void addChild(Ref<Node> child, int localZ, int tag);
+  void addChild(Ref<Node> child, int localZ, const std::string& name);
   // Removes a child; with `cleanup` its actions, timers and listeners end too.
   void removeChild(Node* child, bool cleanup = true);
   void removeChildByTag(int tag, bool cleanup = true);
@@ -117,7 +118,8 @@ class Node : public RefCounted {
   virtual void cleanup();
 
   // --- actions ---
-  Action* runAction(Action* action);
+  // The action manager holds the action while it runs; the pointer handed back is for stopping it.
+  Action* runAction(Ref<Action> action);
   void stopAllActions();
   void stopAction(Action* action);
   void stopActionByTag(int tag);
@@ -153,7 +155,7 @@ class Node : public RefCounted {
   void markTransformDirty() { transformDirty_ = true; }
 
  private:
-  void insertChild(Node* child, int localZ);
+  void insertChild(Ref<Node> child, int localZ);
   // Recomputes the cached node-to-parent transform from position, anchor, scale, rotation.
   const AffineTransform& updateTransform() const;
 

@@ -23,8 +23,8 @@ Layer::Layer() {
   setAnchorPoint({0.5f, 0.5f});
 }
 
-TransitionScene::TransitionScene(float durationSeconds, Scene* incoming)
-    : duration_(std::max(0.0f, durationSeconds)), in_(incoming) {}
+TransitionScene::TransitionScene(float durationSeconds, Ref<Scene> incoming)
+    : duration_(std::max(0.0f, durationSeconds)), in_(std::move(incoming)) {}
 
 float TransitionScene::progress() const {
   if (duration_ <= 0)

@@ -27,9 +27,9 @@ class Layer : public Node {
 // lasts; input is held back.
 class TransitionScene : public Scene {
  public:
-  TransitionScene(float durationSeconds, Scene* incoming);
-  Scene* incoming() const { return in_; }
-  Scene* outgoing() const { return out_; }
+  TransitionScene(float durationSeconds, Ref<Scene> incoming);
+  Scene* incoming() const { return in_.get(); }
+  Scene* outgoing() const { return out_.get(); }
   float duration() const { return duration_; }
 
   void onEnter() override;

@@ -92,29 +92,29 @@ bool MenuItemImage::setDisabledImage(const std::string& file) {
   return true;
 }
 
-void MenuItemImage::setNormalImage(Sprite* image) {
-  replace(normal_, image);
+void MenuItemImage::setNormalImage(Ref<Sprite> image) {
+  replace(normal_, std::move(image));
   if (normal_)
     setContentSize(normal_->contentSize());
   updateShownImage();
 }
 
-void MenuItemImage::setSelectedImage(Sprite* image) {
-  replace(pressed_, image);
+void MenuItemImage::setSelectedImage(Ref<Sprite> image) {
+  replace(pressed_, std::move(image));
   updateShownImage();
 }
 
-void MenuItemImage::setDisabledImage(Sprite* image) {
-  replace(disabled_, image);
+void MenuItemImage::setDisabledImage(Ref<Sprite> image) {
+  replace(disabled_, std::move(image));
   updateShownImage();
 }
 
-void MenuItemImage::replace(Ref<Sprite>& slot, Sprite* image) {
+void MenuItemImage::replace(Ref<Sprite>& slot, Ref<Sprite> image) {
   if (slot == image)
     return;
   if (slot)
-    removeChild(slot, true);
-  slot = image;
+    removeChild(slot.get(), true);
+  slot = std::move(image);
   if (!slot)
     return;
   slot->setAnchorPoint({0, 0});
@@ -156,9 +156,9 @@ Ref<Menu> Menu::create() {
   return make<Menu>();
 }
 
-Ref<Menu> Menu::create(std::initializer_list<MenuItem*> items) {
+Ref<Menu> Menu::create(std::initializer_list<Ref<MenuItem>> items) {
   Ref<Menu> menu = make<Menu>();
-  for (MenuItem* item : items) {
+  for (const Ref<MenuItem>& item : items) {
     if (item)
       menu->addChild(item);
   }
@@ -238,7 +238,7 @@ void Menu::touchesBegan(const std::vector<Touch*>& touches, TouchEvent& event) {
     event.claim(t);
     tracking_ = true;
     trackedTouchId_ = t->id();
-    selectedItem_ = item;
+    selectedItem_ = Ref<MenuItem>(item);
     item->selected();
     return;
   }

@@ -55,9 +55,9 @@ class MenuItemImage : public MenuItem {
   bool setNormalImage(const std::string& file);
   bool setSelectedImage(const std::string& file);
   bool setDisabledImage(const std::string& file);
-  void setNormalImage(Sprite* image);
-  void setSelectedImage(Sprite* image);
-  void setDisabledImage(Sprite* image);
+  void setNormalImage(Ref<Sprite> image);
+  void setSelectedImage(Ref<Sprite> image);
+  void setDisabledImage(Ref<Sprite> image);
   Sprite* normalImage() const { return normal_.get(); }
   Sprite* selectedImage() const { return pressed_.get(); }
   Sprite* disabledImage() const { return disabled_.get(); }
@@ -67,7 +67,7 @@ class MenuItemImage : public MenuItem {
   void unselected() override;
 
  private:
-  void replace(Ref<Sprite>& slot, Sprite* image);
+  void replace(Ref<Sprite>& slot, Ref<Sprite> image);
   void updateShownImage();
 
   Ref<Sprite> normal_, pressed_, disabled_;
@@ -76,7 +76,7 @@ class MenuItemImage : public MenuItem {
 class Menu : public Node {
  public:
   static Ref<Menu> create();
-  static Ref<Menu> create(std::initializer_list<MenuItem*> items);
+  static Ref<Menu> create(std::initializer_list<Ref<MenuItem>> items);
   static Ref<Menu> createWithArray(const std::vector<Ref<MenuItem>>& items);
   Menu();
 

@@ -29,11 +29,11 @@ Vertex at(const Quad& q, float fx, float fy) {
 
 }  // namespace
 
-Ref<ProgressTimer> ProgressTimer::create(Sprite* sprite) {
+Ref<ProgressTimer> ProgressTimer::create(Ref<Sprite> sprite) {
   if (!sprite)
     return nullptr;
   Ref<ProgressTimer> timer = make<ProgressTimer>();
-  timer->setSprite(sprite);
+  timer->setSprite(std::move(sprite));
   return timer;
 }
 
@@ -42,8 +42,8 @@ ProgressTimer::ProgressTimer() {
   setCascadeOpacityEnabled(true);
 }
 
-void ProgressTimer::setSprite(Sprite* sprite) {
-  sprite_ = sprite;
+void ProgressTimer::setSprite(Ref<Sprite> sprite) {
+  sprite_ = std::move(sprite);
   if (sprite_)
     setContentSize(sprite_->contentSize());
 }

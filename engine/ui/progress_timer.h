@@ -15,12 +15,12 @@ class ProgressTimer : public Node {
   enum class Type { kBar };
 
   // Null when `sprite` is null.
-  static Ref<ProgressTimer> create(Sprite* sprite);
+  static Ref<ProgressTimer> create(Ref<Sprite> sprite);
   ProgressTimer();
 
   Sprite* sprite() const { return sprite_.get(); }
   // The content size follows the sprite's.
-  void setSprite(Sprite* sprite);
+  void setSprite(Ref<Sprite> sprite);
   Type type() const { return type_; }
   void setType(Type type) { type_ = type; }
 

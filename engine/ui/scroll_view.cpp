@@ -32,11 +32,11 @@ constexpr float kSpringBackSeconds = 0.3f;
 
 }  // namespace
 
-Ref<ScrollView> ScrollView::create(Size viewSize, Node* container) {
+Ref<ScrollView> ScrollView::create(Size viewSize, Ref<Node> container) {
   Ref<ScrollView> view = make<ScrollView>();
   view->setViewSize(viewSize);
   if (container)
-    view->setContainer(container);
+    view->setContainer(std::move(container));
   return view;
 }
 
@@ -62,12 +62,12 @@ void ScrollView::setViewSize(Size size) {
   viewSize_ = size;
 }
 
-void ScrollView::setContainer(Node* container) {
-  if (!container || container == container_.get())
+void ScrollView::setContainer(Ref<Node> container) {
+  if (!container || container == container_)
     return;
   if (container_)
-    removeChild(container_, true);
-  container_ = container;
+    removeChild(container_.get(), true);
+  container_ = std::move(container);
   container_->setAnchorPoint({0, 0});
   container_->setIgnoreAnchorPointForPosition(true);
   container_->setPosition(0, 0);

@@ -22,13 +22,13 @@ namespace eng {
 class ScrollView : public Node {
  public:
   // A new empty container when `container` is null.
-  static Ref<ScrollView> create(Size viewSize, Node* container = nullptr);
+  static Ref<ScrollView> create(Size viewSize, Ref<Node> container = nullptr);
   ScrollView();
 
   Size viewSize() const { return viewSize_; }
   void setViewSize(Size size);
   Node* container() const { return container_.get(); }
-  void setContainer(Node* container);
+  void setContainer(Ref<Node> container);
   // The content's size (the container's content size; contentSize() reads it back).
   void setContentSize(Size size) override;
 

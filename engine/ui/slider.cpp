@@ -32,14 +32,14 @@ Ref<Slider> Slider::create(const std::string& trackFile, const std::string& prog
   Ref<Sprite> thumb = Sprite::create(thumbFile);
   if (!track || !progress || !thumb)
     return nullptr;
-  return create(track, progress, thumb);
+  return create(std::move(track), std::move(progress), std::move(thumb));
 }
 
-Ref<Slider> Slider::create(Sprite* track, Sprite* progress, Sprite* thumb) {
+Ref<Slider> Slider::create(Ref<Sprite> track, Ref<Sprite> progress, Ref<Sprite> thumb) {
   if (!track || !progress || !thumb)
     return nullptr;
   Ref<Slider> slider = make<Slider>();
-  slider->init(track, progress, thumb);
+  slider->init(std::move(track), std::move(progress), std::move(thumb));
   return slider;
 }
 
@@ -61,13 +61,13 @@ Slider::Slider() : listener_(TouchListener::create()) {
   };
 }
 
-bool Slider::init(Sprite* track, Sprite* progress, Sprite* thumb) {
-  track_ = track;
-  progress_ = progress;
-  thumb_ = thumb;
+bool Slider::init(Ref<Sprite> track, Ref<Sprite> progress, Ref<Sprite> thumb) {
+  track_ = std::move(track);
+  progress_ = std::move(progress);
+  thumb_ = std::move(thumb);
   progressRect_ = progress_->textureRect();
   SpriteFrame* frame = progress_->spriteFrame();
-  progressFrame_ = frame && frame->isTrimmed() ? frame : nullptr;
+  progressFrame_ = frame && frame->isTrimmed() ? Ref<SpriteFrame>(frame) : nullptr;
   setContentSize(track_->contentSize());
   const Size size = contentSize();
   track_->setAnchorPoint({0.5f, 0.5f});

@@ -40,7 +40,7 @@ class Slider : public Control {
   // Null when one of the images is missing (the texture cache logs it).
   static Ref<Slider> create(const std::string& trackFile, const std::string& progressFile,
                             const std::string& thumbFile);
-  static Ref<Slider> create(Sprite* track, Sprite* progress, Sprite* thumb);
+  static Ref<Slider> create(Ref<Sprite> track, Ref<Sprite> progress, Ref<Sprite> thumb);
   Slider();
 
   float value() const { return value_; }
@@ -67,7 +67,7 @@ class Slider : public Control {
   void onExit() override;
 
  private:
-  bool init(Sprite* track, Sprite* progress, Sprite* thumb);
+  bool init(Ref<Sprite> track, Ref<Sprite> progress, Ref<Sprite> thumb);
   void normaliseRanges();
   void layout();
   bool hits(Vec2 local) const;

@@ -14,8 +14,8 @@ constexpr Pulse kEndlessPulse{0.9f, 0.4f};
 constexpr float kRestScale = 1.0f;
 
 eng::Ref<eng::Sequence> pulse(const Pulse& p) {
-  return eng::Sequence::create({eng::ScaleTo::create(p.halfSeconds, p.scale).get(),
-                                eng::ScaleTo::create(p.halfSeconds, kRestScale).get()});
+  return eng::Sequence::create({eng::ScaleTo::create(p.halfSeconds, p.scale),
+                                eng::ScaleTo::create(p.halfSeconds, kRestScale)});
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ void SpriteWithHue::initShader() {
   // Compile errors were logged; without a program the sprite draws with the standard one.
   if (!program)
     return;
-  setProgramState(eng::ProgramState::create(program).get());
+  setProgramState(eng::ProgramState::create(program));
   updateColor();
 }
 

@@ -145,14 +145,14 @@ void Level_Screen::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::
   if (!touch || isReviewRunning || isStartingUp())
     return;
   const eng::Vec2 point = touchLocation(touch);
-  if (hits(home_, point)) {
+  if (hits(home_.get(), point)) {
     goHome();
     return;
   }
   for (int level = 1; level <= kLevelCount; ++level) {
     const eng::Sprite* button = buttons_[level - 1].get();
     // A locked level gives no feedback; the next one is tried.
-    if (button && button->opacity() == kOpenOpacity && hits(hitAreas_[level - 1], point)) {
+    if (button && button->opacity() == kOpenOpacity && hits(hitAreas_[level - 1].get(), point)) {
       chooseLevel(level);
       return;
     }
@@ -161,7 +161,7 @@ void Level_Screen::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::
 
 void Level_Screen::goHome() {
   helper_class::Tap_sound();
-  helper_class::Scale_in_out_once(home_);
+  helper_class::Scale_in_out_once(home_.get());
   stopAllActions();
   runAction(eng::Sequence::create({eng::DelayTime::create(kHomeDelaySeconds),
                                    eng::CallFunc::create([] { goTo(Place::MainMenu); })}));

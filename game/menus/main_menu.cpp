@@ -210,7 +210,7 @@ void Main_Scrren::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::T
                                           {kTitle, &Main_Scrren::onTitle}};
   for (const Button& button : kTestOrder) {
     // Every reaction sets the busy flag, so at most one button answers a tap.
-    if (!busy_ && hits(parts_[button.part], point))
+    if (!busy_ && hits(parts_[button.part].get(), point))
       (this->*button.react)();
   }
 }
@@ -249,14 +249,14 @@ void Main_Scrren::onMoreButton() {
   scheduleOnce([this](float) { Go_Effect(); }, kMoreGoSeconds, "Go_Effect");
   eng::engine().audio().playEffect(kTapSound);
   scheduleOnce([this](float) { openLink(); }, kMoreLinkSeconds, "openLink");
-  press(parts_[kMore]);
+  press(parts_[kMore].get());
 }
 
 void Main_Scrren::onTitle() {
   busy_ = true;
   scheduleOnce([this](float) { touch_true(); }, kTitleBusySeconds, "touch_true");
   eng::engine().audio().playEffect(kTitleSound);
-  press(parts_[kTitle]);
+  press(parts_[kTitle].get());
 }
 
 void Main_Scrren::onKeyReleased(eng::KeyCode key) {

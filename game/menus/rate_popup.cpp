@@ -68,19 +68,19 @@ bool RatePopup::init() {
       image->setOpacity(kDimmerOpacity);
   }
   dimmer_->setEnabled(false);
-  menu_ = eng::Menu::create({dimmer_.get()});
+  menu_ = eng::Menu::create({dimmer_});
   menu_->setPosition(0, 0);
   addChild(menu_);
 
   isReviewRunning = true;
 
   backPanel_ = spriteOf(kBackPanelImage);
-  backPanel_->setPosition(at(dimmer_, {0.5f, 0.5f}));
+  backPanel_->setPosition(at(dimmer_.get(), {0.5f, 0.5f}));
   backPanel_->setScale(1);
   dimmer_->addChild(backPanel_);
 
   title_ = spriteOf(kTitleImage);
-  title_->setPosition(at(backPanel_, kTitleAt));
+  title_->setPosition(at(backPanel_.get(), kTitleAt));
   backPanel_->addChild(title_);
 
   close_ = spriteOf(kCloseImage);
@@ -92,7 +92,7 @@ bool RatePopup::init() {
     stars_[i]->setPosition(kStarX[i], backPanel_->contentSize().height * kStarYAt);
     backPanel_->addChild(stars_[i]);
     litStars_[i] = spriteOf(kStarOnImage);
-    litStars_[i]->setPosition(at(stars_[i], kLitStarAt));
+    litStars_[i]->setPosition(at(stars_[i].get(), kLitStarAt));
     litStars_[i]->setVisible(false);
     stars_[i]->addChild(litStars_[i]);
   }
@@ -100,8 +100,8 @@ bool RatePopup::init() {
   // Items of no menu: they never react by themselves, the touch handler decides.
   contact_ = itemOf(kContactImage);
   rate_ = itemOf(kRateImage);
-  for (eng::MenuItemImage* button : {contact_.get(), rate_.get()}) {
-    button->setPosition(at(backPanel_, kButtonsAt));
+  for (const eng::Ref<eng::MenuItemImage>& button : {contact_, rate_}) {
+    button->setPosition(at(backPanel_.get(), kButtonsAt));
     button->setScale(0);
     backPanel_->addChild(button);
   }
@@ -136,14 +136,14 @@ void RatePopup::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Tou
   eng::Ref<RatePopup> self(this);
   const eng::Vec2 point = backPanel_->convertToNodeSpace(touch->location());
   CommanBridge* bridge = CommanBridge::getInstance();
-  if (pressable(contact_, point)) {
-    press(contact_);
+  if (pressable(contact_.get(), point)) {
+    press(contact_.get());
     bridge->contactUs();
-  } else if (pressable(rate_, point)) {
-    press(rate_);
+  } else if (pressable(rate_.get(), point)) {
+    press(rate_.get());
     bridge->giveRate();
-  } else if (pressable(close_, point)) {
-    press(close_);
+  } else if (pressable(close_.get(), point)) {
+    press(close_.get());
     bridge->Remove_ReviewPopUP();
   } else {
     for (int n = 1; n <= kStarCount; ++n) {

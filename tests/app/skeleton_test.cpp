@@ -52,10 +52,10 @@ TEST(SceneSkeletonTest, HitTestsUseBoxesInTheLayerSpace) {
   button->setAnchorPoint({0.5f, 0.5f});
   button->setPosition(388, 505);
   panel->addChild(button);
-  EXPECT_TRUE(layer->hits(button, {68, 1075}));
-  EXPECT_FALSE(layer->hits(button, {388, 505}));
+  EXPECT_TRUE(layer->hits(button.get(), {68, 1075}));
+  EXPECT_FALSE(layer->hits(button.get(), {388, 505}));
   button->setScale(0);
-  EXPECT_FALSE(layer->hits(button, {68, 1075}));
+  EXPECT_FALSE(layer->hits(button.get(), {68, 1075}));
 }
 
 }  // namespace

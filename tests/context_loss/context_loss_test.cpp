@@ -80,10 +80,10 @@ class ContextLossTest : public GlTest {
     art->setPosition(80, 60);
     art->setScale(1.5f);
     target->beginWithClear({0, 0, 0, 0});
-    target->visitNode(art);
+    target->visitNode(art.get());
     target->end();
-    eraseAt(target, {40, 30});
-    eraseAt(target, {100, 80});
+    eraseAt(target.get(), {40, 30});
+    eraseAt(target.get(), {100, 80});
     return target;
   }
 
@@ -92,7 +92,7 @@ class ContextLossTest : public GlTest {
     dot->setBlendFunc(kEraser);
     dot->setPosition(where.x, where.y);
     target->begin();
-    target->visitNode(dot);
+    target->visitNode(dot.get());
     target->end();
     view().renderer().render();
   }
@@ -182,8 +182,8 @@ TEST_F(ContextLossTest, RenderTargetKeepsItsPixelsAndDrawingGoesOn) {
   const Image restored = lost->readPixels();
   EXPECT_TRUE(before.pixels == restored.pixels) << differences(before, restored);
 
-  eraseAt(lost, {70, 50});
-  eraseAt(kept, {70, 50});
+  eraseAt(lost.get(), {70, 50});
+  eraseAt(kept.get(), {70, 50});
   const Image a = lost->readPixels(), b = kept->readPixels();
   EXPECT_TRUE(a.pixels == b.pixels) << differences(b, a);
   EXPECT_EQ(at(a, 70, 50), (Rgba{0, 0, 0, 0})) << "the stroke after the loss erased nothing";
@@ -278,7 +278,7 @@ void main() {
       "u_green", [&green](GLProgram*, const Uniform& u) { glUniform1f(u.location, green); });
   Ref<Sprite> sprite = Sprite::create("dot.png");
   ASSERT_TRUE(sprite);
-  sprite->setProgramState(state.get());
+  sprite->setProgramState(state);
   sprite->setPosition(100, 100);
   Ref<Scene> scene = Scene::create();
   scene->addChild(sprite);

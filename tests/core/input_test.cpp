@@ -33,7 +33,7 @@ class InputTest : public ::testing::Test {
     l->onTouchesEnded = [&log, who](const std::vector<Touch*>& t, TouchEvent&) {
       log.push_back(who + " ended " + std::to_string(t.size()));
     };
-    director.eventDispatcher().addListener(l, node);
+    director.eventDispatcher().addListener(l, node.get());
     return l;
   }
   void tap(Vec2 view) {
@@ -57,7 +57,7 @@ TEST_F(InputTest, TopmostListenerHearsFirstAndCanClaim) {
   Ref<Node> node = Node::create();
   scene->addChild(node, 50);
   Ref<TouchListener> l = TouchListener::create();
-  director.eventDispatcher().addListener(l, node);  // no handlers: hears and does nothing
+  director.eventDispatcher().addListener(l, node.get());  // no handlers: hears and does nothing
   tap({10, 10});
   EXPECT_EQ(log.size(), 2u);
 }
@@ -80,7 +80,7 @@ TEST_F(InputTest, ViewToDesignConversionFollowsExactFit) {
   Vec2 got;
   Ref<TouchListener> l = TouchListener::create();
   l->onTouchesBegan = [&](const std::vector<Touch*>& t, TouchEvent&) { got = t[0]->location(); };
-  director.eventDispatcher().addListener(l, scene);
+  director.eventDispatcher().addListener(l, scene.get());
   tap({160, 142});  // view y grows downwards
   EXPECT_EQ(got, Vec2(320, 852));
 }
@@ -90,7 +90,7 @@ TEST_F(InputTest, ListenersOfNodesOutsideTheSceneHearNothingAndRemovalIsSafe) {
   Ref<Node> loose = Node::create();
   Ref<TouchListener> l = TouchListener::create();
   l->onTouchesBegan = [&](const std::vector<Touch*>&, TouchEvent&) { log.push_back("loose"); };
-  director.eventDispatcher().addListener(l, loose);
+  director.eventDispatcher().addListener(l, loose.get());
 
   // A handler that removes its own node (and so its listener) mid-dispatch.
   Ref<Node> selfRemoving = Node::create();
@@ -100,7 +100,7 @@ TEST_F(InputTest, ListenersOfNodesOutsideTheSceneHearNothingAndRemovalIsSafe) {
     log.push_back("removing");
     selfRemoving->removeFromParent();
   };
-  director.eventDispatcher().addListener(r, selfRemoving);
+  director.eventDispatcher().addListener(r, selfRemoving.get());
   listen(0, log, "below");
   tap({1, 1});
   tap({1, 1});
@@ -118,7 +118,7 @@ TEST_F(InputTest, KeysReachEveryEnabledListenerTopFirst) {
       if (key == KeyCode::kBack)
         log.push_back(w);
     };
-    director.eventDispatcher().addListener(k, node);
+    director.eventDispatcher().addListener(k, node.get());
   }
   director.eventDispatcher().dispatchKey(KeyCode::kBack, false);
   EXPECT_EQ(log, (std::vector<std::string>{"panel", "scene"}));

@@ -38,7 +38,7 @@ TEST_F(HelperTest, TwoBurstsInOneFrameFireOnlyTheSecond) {
   ASSERT_NE(first, nullptr) << "burst files missing from the resources";
   ASSERT_NE(second, nullptr);
   ASSERT_NE(first, second);
-  EXPECT_EQ(emittersIn(helper_), 2) << "the earlier emitter stays in the helper";
+  EXPECT_EQ(emittersIn(helper_.get()), 2) << "the earlier emitter stays in the helper";
 
   EXPECT_EQ(eng::engine().audio().startedEffects().size(), 0u) << "nothing before the frame";
   frames(1);
@@ -68,7 +68,7 @@ TEST_F(HelperTest, EveryEffectFileMakesAnEmitterAndBothSoundPairsOccur) {
     firstSounds[eng::engine().audio().startedEffects().front().name]++;
   }
   EXPECT_EQ(firstSounds.size(), 2u);
-  EXPECT_EQ(emittersIn(helper_), 60) << "every burst keeps its emitter until the scene ends";
+  EXPECT_EQ(emittersIn(helper_.get()), 60) << "every burst keeps its emitter until the scene ends";
 }
 
 TEST_F(HelperTest, PulsesEndAtFullSize) {
@@ -83,11 +83,11 @@ TEST_F(HelperTest, PulsesEndAtFullSize) {
     eng::Director::instance().runningScene()->addChild(node);
     node->setScale(c.startScale);
     if (c.endlessFirst) {
-      helper_class::Scale_in_out(node);
+      helper_class::Scale_in_out(node.get());
       run(1.0);
       ASSERT_LT(node->scale(), 1.0f) << c.what << ": the endless pulse is under way";
     }
-    helper_class::Scale_in_out_once(node);
+    helper_class::Scale_in_out_once(node.get());
     run(0.2);
     EXPECT_NEAR(node->scale(), 0.93f, 1e-3f) << c.what;
     run(0.2 + kFrameSeconds);

@@ -35,7 +35,8 @@ eng::Ref<eng::Sprite> solid(Rgba c, int w, int h) {
     image.pixels[i + 2] = c.b;
     image.pixels[i + 3] = c.a;
   }
-  return eng::Sprite::createWithTexture(eng::Texture2D::createFromImage(image));
+  eng::Ref<eng::Texture2D> texture = eng::Texture2D::createFromImage(image);
+  return eng::Sprite::createWithTexture(texture.get());
 }
 
 // Design point (origin bottom-left) in an image stored top row first.

@@ -25,7 +25,7 @@ class BatchingTest : public GlTest {
     return s;
   }
 
-  FrameStats frame(Scene* scene) {
+  FrameStats frame(const Ref<Scene>& scene) {
     drawScene(scene);
     return view().renderer().lastFrameStats();
   }

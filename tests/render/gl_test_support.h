@@ -105,9 +105,9 @@ class GlTest : public ::testing::Test {
   }
 
   // Runs `scene` and draws one frame; returns the screen (premultiplied, top row first).
-  Image drawScene(Scene* scene) {
+  Image drawScene(const Ref<Scene>& scene) {
     Director& d = Director::instance();
-    if (d.runningScene() != scene) {
+    if (d.runningScene() != scene.get()) {
       d.runWithScene(scene);
       d.mainLoop(0);
     } else {

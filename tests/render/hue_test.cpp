@@ -128,7 +128,7 @@ class HueTest : public GlTest {
   }
 
   // Draws `sprite` alone at the centre and returns its pixel.
-  Rgba drawAlone(Node* node) {
+  Rgba drawAlone(const Ref<Node>& node) {
     Ref<Scene> scene = Scene::create();
     node->setPosition(320, 568);
     scene->addChild(node);

@@ -34,7 +34,7 @@ TEST_F(RenderTargetTest, DrawsANodeWithItsOwnTransformAndRendersNow) {
   red->setPosition(50, 150);
   red->setScale(0.5f);
   target->beginWithClear({0, 0, 0, 0});
-  target->visitNode(red);
+  target->visitNode(red.get());
   target->end();
   renderer().render();
   // Read straight from the framebuffer: nothing left queued.
@@ -59,10 +59,10 @@ TEST_F(RenderTargetTest, DrawingQueuedOutsideAFrameKeepsItsTexturesUntilRendered
     }
     Ref<Texture2D> texture = Texture2D::createFromImage(image);
     ASSERT_TRUE(texture);
-    Ref<Sprite> sprite = Sprite::createWithTexture(texture);
+    Ref<Sprite> sprite = Sprite::createWithTexture(texture.get());
     sprite->setPosition(50, 50);
     target->beginWithClear({0, 0, 0, 0});
-    target->visitNode(sprite);
+    target->visitNode(sprite.get());
     target->end();
   }
   const Image image = target->readPixels();
@@ -78,8 +78,8 @@ TEST_F(RenderTargetTest, EraserDotClearsOpaquePixelsUnderItsWholeRectangle) {
   Ref<Sprite> half = Sprite::create("halfgreen.png");
   half->setPosition(160, 160);
   target->beginWithClear({0, 0, 0, 0});
-  target->visitNode(red);
-  target->visitNode(half);
+  target->visitNode(red.get());
+  target->visitNode(half.get());
   target->end();
   renderer().render();
 
@@ -91,7 +91,7 @@ TEST_F(RenderTargetTest, EraserDotClearsOpaquePixelsUnderItsWholeRectangle) {
     dot->setBlendFunc(eraser);
     dot->setScale(0.85f);
     dot->setPosition(p);
-    target->visitNode(dot);
+    target->visitNode(dot.get());
   }
   target->end();
   renderer().render();
@@ -119,8 +119,8 @@ TEST_F(RenderTargetTest, SavedPngHasStraightAlphaTopRowFirstAndLooksTheSameLoade
   Ref<Sprite> half = Sprite::create("halfgreen.png");
   half->setPosition(320, 568);
   target->beginWithClear({0, 0, 0, 0});
-  target->visitNode(red);
-  target->visitNode(half);
+  target->visitNode(red.get());
+  target->visitNode(half.get());
   target->end();
   renderer().render();
   std::string error;

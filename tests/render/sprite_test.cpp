@@ -248,74 +248,74 @@ TEST_F(SpriteTest, PremultipliedAtLoad) {
 TEST_F(SpriteTest, DrawOrderTable) {
   struct Case {
     const char* name;
-    std::function<void(Scene&, Sprite& red, Sprite& green)> build;
+    std::function<void(Scene&, const Ref<Sprite>& red, const Ref<Sprite>& green)> build;
     Rgba expected;
   };
   const std::vector<Case> cases = {
       {"equal z: later added on top",
-       [](Scene& s, Sprite& r, Sprite& g) {
-         s.addChild(&r);
-         s.addChild(&g);
+       [](Scene& s, const Ref<Sprite>& r, const Ref<Sprite>& g) {
+         s.addChild(r);
+         s.addChild(g);
        },
        kGreen},
       {"local z 1 beats later addition",
-       [](Scene& s, Sprite& r, Sprite& g) {
-         s.addChild(&r, 1);
-         s.addChild(&g, 0);
+       [](Scene& s, const Ref<Sprite>& r, const Ref<Sprite>& g) {
+         s.addChild(r, 1);
+         s.addChild(g, 0);
        },
        kRed},
       {"reordered local z",
-       [](Scene& s, Sprite& r, Sprite& g) {
-         s.addChild(&r, 5);
-         s.addChild(&g, 0);
-         r.setLocalZOrder(-1);
+       [](Scene& s, const Ref<Sprite>& r, const Ref<Sprite>& g) {
+         s.addChild(r, 5);
+         s.addChild(g, 0);
+         r->setLocalZOrder(-1);
        },
        kGreen},
       {"global z 1 beats local order",
-       [](Scene& s, Sprite& r, Sprite& g) {
-         s.addChild(&r);
-         s.addChild(&g, 10);
-         r.setGlobalZOrder(1);
+       [](Scene& s, const Ref<Sprite>& r, const Ref<Sprite>& g) {
+         s.addChild(r);
+         s.addChild(g, 10);
+         r->setGlobalZOrder(1);
        },
        kRed},
       {"negative global z draws before the rest",
-       [](Scene& s, Sprite& r, Sprite& g) {
-         s.addChild(&r);
-         s.addChild(&g);
-         g.setGlobalZOrder(-30);
+       [](Scene& s, const Ref<Sprite>& r, const Ref<Sprite>& g) {
+         s.addChild(r);
+         s.addChild(g);
+         g->setGlobalZOrder(-30);
        },
        kRed},
       {"negative global z hidden under a full-screen background",
-       [](Scene& s, Sprite& r, Sprite& g) {
+       [](Scene& s, const Ref<Sprite>& r, const Ref<Sprite>& g) {
          s.addChild(LayerColor::create({255, 255, 255, 255}));
-         s.addChild(&r);
-         r.setGlobalZOrder(-300);
-         s.addChild(&g);
-         g.setGlobalZOrder(-30);
+         s.addChild(r);
+         r->setGlobalZOrder(-300);
+         s.addChild(g);
+         g->setGlobalZOrder(-30);
        },
        kWhite},
       {"child with negative local z goes behind its parent",
-       [](Scene& s, Sprite& r, Sprite& g) {
-         s.addChild(&r);
-         r.addChild(&g, -1);
-         g.setPosition(32, 32);
+       [](Scene& s, const Ref<Sprite>& r, const Ref<Sprite>& g) {
+         s.addChild(r);
+         r->addChild(g, -1);
+         g->setPosition(32, 32);
        },
        kRed},
       {"child with local z 0 goes over its parent",
-       [](Scene& s, Sprite& r, Sprite& g) {
-         s.addChild(&r);
-         r.addChild(&g);
-         g.setPosition(32, 32);
+       [](Scene& s, const Ref<Sprite>& r, const Ref<Sprite>& g) {
+         s.addChild(r);
+         r->addChild(g);
+         g->setPosition(32, 32);
        },
        kGreen},
       {"nested layers: the later layer covers the earlier one's child",
-       [](Scene& s, Sprite& r, Sprite& g) {
+       [](Scene& s, const Ref<Sprite>& r, const Ref<Sprite>& g) {
          Ref<Layer> back = Layer::create();
          Ref<Layer> front = Layer::create();
          s.addChild(back);
          s.addChild(front);
-         front->addChild(&r);
-         back->addChild(&g, 100);
+         front->addChild(r);
+         back->addChild(g, 100);
        },
        kRed},
   };
@@ -325,7 +325,7 @@ TEST_F(SpriteTest, DrawOrderTable) {
     Ref<Sprite> green = Sprite::create("green.png");
     red->setPosition(320, 568);
     green->setPosition(320, 568);
-    c.build(*scene, *red, *green);
+    c.build(*scene, red, green);
     const Rgba got = at(drawScene(scene), 320, 568);
     EXPECT_EQ(got, c.expected) << c.name << ": expected " << c.expected << ", got " << got;
     Director::instance().reset();

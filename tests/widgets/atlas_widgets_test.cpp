@@ -107,7 +107,7 @@ TEST_F(AtlasWidgetsTest, MenuItemsDrawAndHitLikeTheirFiles) {
           item->setPosition(kAt);
           if (pressedShown)
             item->selected();
-          Ref<Menu> menu = Menu::create({item.get()});
+          Ref<Menu> menu = Menu::create({item});
           menu->setPosition(0, 0);
           return menu;
         },
@@ -119,7 +119,7 @@ TEST_F(AtlasWidgetsTest, MenuItemsDrawAndHitLikeTheirFiles) {
       MenuItemImage::create(atlas::kTrimmed, atlas::kOpaque, [&](MenuItem*) { ++activated; });
   EXPECT_EQ(item->contentSize(), Size(40, 30));
   item->setPosition(kAt);
-  Ref<Menu> menu = Menu::create({item.get()});
+  Ref<Menu> menu = Menu::create({item});
   menu->setPosition(0, 0);
   scene->addChild(menu, 10);
   tap(kAt + Vec2{-19, 14});  // the top-left corner: transparent, but the image's

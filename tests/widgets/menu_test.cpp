@@ -15,7 +15,7 @@ class MenuTest : public WidgetTest {
     WidgetTest::SetUp();
     normal = writeSolidPng("normal.png", 100, 60, {200, 0, 0, 255});
     pressed = writeSolidPng("pressed.png", 100, 60, {0, 200, 0, 255});
-    below = std::make_unique<TouchRecorder>(scene, 0);
+    below = std::make_unique<TouchRecorder>(*scene, 0);
   }
 
   // A menu on a panel (both at the origin) holding one item at kItemAt.
@@ -26,7 +26,7 @@ class MenuTest : public WidgetTest {
     item->setPosition(kItemAt);
     panel = Node::create();
     scene->addChild(panel, 10);
-    menu = Menu::create({item.get()});
+    menu = Menu::create({item});
     panel->addChild(menu);
     return item;
   }
@@ -73,7 +73,7 @@ TEST_F(MenuTest, HiddenOrDisabledItemsDoNotReactAndDoNotConsume) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Ref<MenuItemImage> item = addItem();
-    c.set(item, menu, panel);
+    c.set(item.get(), menu.get(), panel.get());
     activated.clear();
     below->heard.clear();
     tap(kItemAt);
@@ -128,7 +128,7 @@ TEST_F(MenuTest, TheTopmostLiveItemGetsTheTouch) {
       MenuItemImage::create(normal, pressed, [&](MenuItem*) { order.push_back("disabled"); });
   Ref<MenuItemImage> top =
       MenuItemImage::create(normal, pressed, [&](MenuItem*) { order.push_back("top"); });
-  for (MenuItemImage* i : {hidden.get(), disabled.get(), top.get()}) {
+  for (const Ref<MenuItemImage>& i : {hidden, disabled, top}) {
     i->setPosition(kItemAt);
     menu->addChild(i);
   }

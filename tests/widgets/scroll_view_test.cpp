@@ -19,7 +19,7 @@ class ScrollViewTest : public WidgetTest {
  protected:
   void SetUp() override {
     WidgetTest::SetUp();
-    below = std::make_unique<TouchRecorder>(scene, 0);
+    below = std::make_unique<TouchRecorder>(*scene, 0);
     panel = Node::create();
     scene->addChild(panel, 10);
     list = ScrollView::create(kView);

@@ -13,7 +13,7 @@ class SliderTest : public WidgetTest {
  protected:
   void SetUp() override {
     WidgetTest::SetUp();
-    below = std::make_unique<TouchRecorder>(scene, 0);
+    below = std::make_unique<TouchRecorder>(*scene, 0);
     panel = Node::create();
     panel->setPosition(kSliderAt);
     scene->addChild(panel, 10);

@@ -183,8 +183,8 @@ class WidgetTest : public ::testing::Test {
 
 // A node under the widgets with a listener that records what reaches it.
 struct TouchRecorder {
-  explicit TouchRecorder(Node* parent, int z = 0) : node(Node::create()) {
-    parent->addChild(node, z);
+  explicit TouchRecorder(Node& parent, int z = 0) : node(Node::create()) {
+    parent.addChild(node, z);
     listener = TouchListener::create();
     listener->onTouchesBegan = [this](const std::vector<Touch*>&, TouchEvent&) {
       heard.push_back("began");
@@ -196,7 +196,7 @@ struct TouchRecorder {
     listener->onTouchesEnded = [this](const std::vector<Touch*>&, TouchEvent&) {
       heard.push_back("ended");
     };
-    Director::instance().eventDispatcher().addListener(listener, node);
+    Director::instance().eventDispatcher().addListener(listener, node.get());
   }
   Ref<Node> node;
   Ref<TouchListener> listener;

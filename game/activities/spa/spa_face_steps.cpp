@@ -9,7 +9,7 @@
 using namespace spa;
 
 void spa_View::moveTweezers() {
-  eng::Sprite* tweezers = inHand_[7 - 1];
+  eng::Sprite* tweezers = inHand_[7 - 1].get();
   for (eng::Sprite* brow : {leftBrow_.get(), rightBrow_.get()}) {
     if (!probeOverlaps(brow) || brow->tag() == kTagDone || tweezersBusy_)
       continue;
@@ -67,7 +67,7 @@ void spa_View::movePimpleTool() {
     chack_View();
     pimplesRemoved_ = kPimplesClosed;
     selected_ = kNoTool;
-    sendOff(inHand_[8 - 1]);
+    sendOff(inHand_[8 - 1].get());
     icons_[8 - 1]->setVisible(true);
     showToolParticle();
   }
@@ -84,15 +84,15 @@ void spa_View::moveEyeTool() {
     return;
   stepDone_[kEyeTool - 1] = true;
   chack_View();
-  sendOff(probe_);
-  sendOff(dirt2_);
+  sendOff(probe_.get());
+  sendOff(dirt2_.get());
   inHand_[kEyeTool - 1]->setPosition(kEyeToolOnFace);
   visibleClock(true);
   selected_ = kNoTool;
 }
 
 void spa_View::moveSteam() {
-  if (!probeOverlaps(waterDrops_) || waterDrops_->tag() == kTagDone)
+  if (!probeOverlaps(waterDrops_.get()) || waterDrops_->tag() == kTagDone)
     return;
   if (waterDrops_->opacity() <= kRinseDoneOpacity) {
     waterDrops_->setOpacity(0);
@@ -101,8 +101,8 @@ void spa_View::moveSteam() {
     chack_View();
     selected_ = kNoTool;
     icons_[11 - 1]->setVisible(true);
-    sendOff(steam_);
-    sendOff(inHand_[11 - 1]);
+    sendOff(steam_.get());
+    sendOff(inHand_[11 - 1].get());
     showToolParticle();
     return;
   }

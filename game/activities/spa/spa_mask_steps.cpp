@@ -12,7 +12,7 @@ using namespace spa;
 
 void spa_View::moveMask(int t, eng::Vec2 p) {
   stroke_ = p;
-  if (probeOverlaps(mask_) && !rubBusy_) {
+  if (probeOverlaps(mask_.get()) && !rubBusy_) {
     rubBusy_ = true;
     eng::engine().audio().playEffect(kSoapSound, false, 1.0f, 0.0f, 1.0f);
     scheduleOnce([this](float) { rub_Sound(); }, kRubSoundSeconds, "rub_Sound");
@@ -21,7 +21,7 @@ void spa_View::moveMask(int t, eng::Vec2 p) {
   previousStroke_ = stroke_;
 
   for (auto& point : coveragePoints_) {
-    if (point->tag() != kTagDone && probeOverlaps(point)) {
+    if (point->tag() != kTagDone && probeOverlaps(point.get())) {
       ++coverage_;
       point->setOpacity(0);
       point->setTag(kTagDone);
@@ -68,7 +68,7 @@ void spa_View::eraseStroke() {
     dot->setPosition(at);
     probe_->setPosition(at);
     if (snapshot_)
-      snapshot_->visitNode(dot);
+      snapshot_->visitNode(dot.get());
   }
   if (snapshot_)
     snapshot_->end();
@@ -76,13 +76,13 @@ void spa_View::eraseStroke() {
 }
 
 void spa_View::moveShower(int t) {
-  if (!probeOverlaps(mask_) || mask_->tag() != kTagDone)
+  if (!probeOverlaps(mask_.get()) || mask_->tag() != kTagDone)
     return;
   if (mask_->opacity() <= kRinseDoneOpacity) {
     mask_->setOpacity(0);
     mask_->setTag(kTagNotApplied);
-    sendOff(inHand_[t - 1]);
-    sendOff(shower_);
+    sendOff(inHand_[t - 1].get());
+    sendOff(shower_.get());
     icons_[t - 1]->setVisible(true);
     stepDone_[t - 1] = true;
     chack_View();

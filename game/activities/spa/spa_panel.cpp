@@ -44,11 +44,12 @@ void spa_View::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Touc
   // A new drag starts a fresh stroke: no line of mask joins it to the last drag.
   previousStroke_ = p;
 
-  if (contains(nextArrow_, p) && idle(strip_) && nextArrow_->opacity() == kAvailable) {
+  if (contains(nextArrow_.get(), p) && idle(strip_.get()) && nextArrow_->opacity() == kAvailable) {
     turnPage(+1);
     return;
   }
-  if (contains(previousArrow_, p) && idle(strip_) && previousArrow_->opacity() == kAvailable) {
+  if (contains(previousArrow_.get(), p) && idle(strip_.get()) &&
+      previousArrow_->opacity() == kAvailable) {
     turnPage(-1);
     return;
   }
@@ -63,8 +64,8 @@ bool spa_View::pickUp(eng::Vec2 p) {
     eng::Sprite* hand;
     int value;
   };
-  const Slice slices[] = {{sliceA_, cucumberAHand_, kCucumberA},
-                          {sliceB_, inHand_[kCucumberTray - 1], kCucumberB}};
+  const Slice slices[] = {{sliceA_.get(), cucumberAHand_.get(), kCucumberA},
+                          {sliceB_.get(), inHand_[kCucumberTray - 1].get(), kCucumberB}};
   for (const Slice& s : slices) {
     if (contains(s.panel, p) && s.panel->isVisible() && s.panel->opacity() == kAvailable) {
       helper_class::Tap_sound();
@@ -75,8 +76,8 @@ bool spa_View::pickUp(eng::Vec2 p) {
     }
   }
   for (int t : {1, 3, 5}) {
-    eng::Sprite* hand = inHand_[t - 1];
-    if (contains(hand, p) && idle(strip_) && hand->opacity() == kAvailable) {
+    eng::Sprite* hand = inHand_[t - 1].get();
+    if (contains(hand, p) && idle(strip_.get()) && hand->opacity() == kAvailable) {
       helper_class::Tap_sound();
       mask_->setTexture(std::string(tool(t).mask));
       selected_ = t;
@@ -89,7 +90,7 @@ bool spa_View::pickUp(eng::Vec2 p) {
 void spa_View::scanIcons(eng::Vec2 p) {
   // Every icon is tried; a later hit replaces an earlier one.
   for (int t = 1; t <= kToolCount; ++t) {
-    eng::Sprite* icon = icons_[t - 1];
+    eng::Sprite* icon = icons_[t - 1].get();
     if (!contains(icon, p) || !idle(icon) || icon->opacity() != kAvailable)
       continue;
     selected_ = t;
@@ -106,8 +107,8 @@ void spa_View::scanIcons(eng::Vec2 p) {
 }
 
 void spa_View::resetCucumbers() {
-  sendOff(inHand_[kCucumberTray - 1]);
-  sendOff(cucumberAHand_);
+  sendOff(inHand_[kCucumberTray - 1].get());
+  sendOff(cucumberAHand_.get());
   leftEyeTarget_ = kLeftEyeTarget;
   rightEyeTarget_ = kRightEyeTarget;
   sliceA_->setVisible(true);
@@ -137,8 +138,8 @@ void spa_View::resetView() {
   cucumbersPlaced_ = 0;
   leftEyeTarget_ = kLeftEyeTarget;
   rightEyeTarget_ = kRightEyeTarget;
-  sendOff(inHand_[kCucumberTray - 1]);
-  sendOff(cucumberAHand_);
+  sendOff(inHand_[kCucumberTray - 1].get());
+  sendOff(cucumberAHand_.get());
   mask_->setOpacity(kAvailable);
   mask_->setTag(kTagNotApplied);
 }
@@ -194,17 +195,17 @@ void spa_View::putDown() {
     inHand_[t - 1]->setPosition(tool(t).rest);
     audio.stopAllEffects();
   } else if (isShowerTool(t)) {
-    sendOff(inHand_[t - 1]);
+    sendOff(inHand_[t - 1].get());
     icons_[t - 1]->setVisible(true);
-    sendOff(shower_);
+    sendOff(shower_.get());
     audio.stopAllEffects();
   } else if (t == 7 || t == 8) {
-    sendOff(inHand_[t - 1]);
+    sendOff(inHand_[t - 1].get());
     icons_[t - 1]->setVisible(true);
     audio.stopAllEffects();
   } else if (t == 11) {
-    sendOff(inHand_[t - 1]);
-    sendOff(steam_);
+    sendOff(inHand_[t - 1].get());
+    sendOff(steam_.get());
     icons_[t - 1]->setVisible(true);
   } else if (t == kCucumberA || t == kCucumberB) {
     const bool a = t == kCucumberA;

@@ -62,17 +62,17 @@ void spa_View::startRest() {
 void spa_View::endRest() {
   if (touchListener())
     touchListener()->setEnabled(true);
-  eng::Sprite* eyeTool = inHand_[kEyeTool - 1];
+  eng::Sprite* eyeTool = inHand_[kEyeTool - 1].get();
   eyeTool->stopAllActions();
   eyeTool->runAction(eng::MoveTo::create(kReturnSeconds, tool(kEyeTool).rest));
-  sendOff(leftPatch_);
-  sendOff(rightPatch_);
+  sendOff(leftPatch_.get());
+  sendOff(rightPatch_.get());
   overlay_->setScale(0, 0);
   overlay_->setPosition(kRestOverlayAway);
   leftEyeTarget_ = kLeftEyeTarget;
   rightEyeTarget_ = kRightEyeTarget;
-  eng::Sprite* handB = inHand_[kCucumberTray - 1];
-  eng::Sprite* handA = cucumberAHand_;
+  eng::Sprite* handB = inHand_[kCucumberTray - 1].get();
+  eng::Sprite* handA = cucumberAHand_.get();
   handB->setGlobalZOrder(kSliceAfterRestGz);
   handA->setGlobalZOrder(kSliceAfterRestGz);
   if (cucumberReturnPending_ == 1) {
@@ -81,8 +81,8 @@ void spa_View::endRest() {
       eng::Sprite* slice;
       eng::Vec2 to;
     };
-    for (const Return& r :
-         {Return{handB, sliceB_, kCucumberBReturn}, Return{handA, sliceA_, kCucumberAReturn}}) {
+    for (const Return& r : {Return{handB, sliceB_.get(), kCucumberBReturn},
+                            Return{handA, sliceA_.get(), kCucumberAReturn}}) {
       eng::Sprite* hand = r.hand;
       eng::Sprite* slice = r.slice;
       hand->runAction(eng::Sequence::create({

@@ -33,7 +33,7 @@ eng::Ref<eng::Sprite> sprite(const std::string& file) {
   return s ? s : eng::Sprite::create();
 }
 
-void add(eng::Node* parent, eng::Node* child, int z = 0, float gz = 0) {
+void add(eng::Node* parent, eng::Ref<eng::Node> child, int z = 0, float gz = 0) {
   if (!child)
     return;
   child->setGlobalZOrder(gz);
@@ -112,13 +112,13 @@ bool spa_View::init() {
 
   cucumberAHand_ = sprite(files::kCucumberAInHand);  // 29
   cucumberAHand_->setPosition(offScreen());
-  add(pages_[tool(kCucumberTray).page], cucumberAHand_, 0, kIconGz);
+  add(pages_[tool(kCucumberTray).page].get(), cucumberAHand_, 0, kIconGz);
   sliceA_ = sprite(files::kCucumberAPanel);  // 30
   sliceA_->setPosition(kCucumberAPanel);
-  add(pages_[tool(kCucumberTray).page], sliceA_, 0, kIconGz);
+  add(pages_[tool(kCucumberTray).page].get(), sliceA_, 0, kIconGz);
   sliceB_ = sprite(files::kCucumberBPanel);
   sliceB_->setPosition(kCucumberBPanel);
-  add(pages_[tool(kCucumberTray).page], sliceB_, 0, kIconGz);
+  add(pages_[tool(kCucumberTray).page].get(), sliceB_, 0, kIconGz);
 
   const eng::Size size = background_->contentSize();  // 31
   snapshot_ =
@@ -153,7 +153,7 @@ void spa_View::buildToolStrip() {
   for (int k = 0; k < kPageCount; ++k) {
     pages_[k] = eng::Node::create();
     pages_[k]->setPosition(kPageWidth * static_cast<float>(k), kPageY);
-    add(strip_, pages_[k], 0, kPageGz);
+    add(strip_.get(), pages_[k], 0, kPageGz);
   }
   panelStrip_ = sprite(files::kPanelStrip);
   panelStrip_->setPosition(kPanelStripPosition);
@@ -207,7 +207,7 @@ void spa_View::buildFace() {
 void spa_View::buildTools() {
   for (int t = 1; t <= kToolCount; ++t) {
     const ToolInfo& info = tool(t);
-    eng::Node* page = pages_[info.page];
+    eng::Node* page = pages_[info.page].get();
     eng::Ref<eng::Sprite> icon = sprite(numbered(files::kIconPattern, t));
     icon->setOpacity(info.page == 0 ? kAvailable : kUnavailable);
     icon->setPosition(info.icon);
@@ -256,7 +256,7 @@ void spa_View::buildRestClock() {
   clockFace_ = sprite(files::kClockFace);
   clockFace_->setPosition(kCentre);
   clockFace_->setVisible(true);
-  add(overlay_, clockFace_, kOverlayZ, kOverlayGz);
+  add(overlay_.get(), clockFace_, kOverlayZ, kOverlayGz);
 
   struct Hand {
     eng::Ref<eng::Sprite>* slot;
@@ -273,7 +273,7 @@ void spa_View::buildRestClock() {
     *h.slot = sprite(h.file);
     (*h.slot)->setAnchorPoint(h.anchor);
     (*h.slot)->setPosition(kClockHands);
-    add(clockFace_, *h.slot, kOverlayZ, kOverlayGz);
+    add(clockFace_.get(), *h.slot, kOverlayZ, kOverlayGz);
   }
 }
 
@@ -312,11 +312,12 @@ void spa_View::resetTexture() {
     scene->setScaleY(1.0f);
   if (snapshot_) {
     snapshot_->beginWithClear(kTransparent);
-    eng::Node* const face[] = {character_, leftBrow_, rightBrow_, dirt1_, dirt2_};
+    eng::Node* const face[] = {character_.get(), leftBrow_.get(), rightBrow_.get(), dirt1_.get(),
+                               dirt2_.get()};
     for (eng::Node* node : face)
       snapshot_->visitNode(node);
     for (const auto& pimple : pimples_)
-      snapshot_->visitNode(pimple);
+      snapshot_->visitNode(pimple.get());
     snapshot_->end();
     if (eng::Renderer* renderer = eng::Director::instance().renderer())
       renderer->render();
