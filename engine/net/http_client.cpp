@@ -72,7 +72,8 @@ std::string refusalReason(const HttpRequest& request, bool allowPlainHttp) {
 
 long toTimeoutMs(double seconds) {
   const double ms = std::ceil(seconds * kMillisecondsPerSecond);
-  if (!(ms >= kMinTimeoutMs)) return kMinTimeoutMs;  // also NaN
+  if (!(ms >= kMinTimeoutMs))
+    return kMinTimeoutMs;  // also NaN
   return static_cast<long>(std::min(ms, kMaxTimeoutMs));
 }
 
