@@ -46,6 +46,7 @@
 #include "game/ads/ad_config.h"
 #include "game/ads/ad_network.h"
 #include "game/app/app_delegate.h"
+#include "game/app/banner_space.h"
 #include "game/app/flow.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
@@ -196,14 +197,14 @@ class Bench {
     Engine& engine = eng::engine();
     std::filesystem::remove(root_ / "data" / "settings.plist");
     engine.openSettings((root_ / "data" / "settings.plist").string());
-    engine.settings().setFloat(keys::kAdScaleRatio, 1.0f);
+    banner_space::clear();
     for (int level = 1; level <= keys::kLevelCount; ++level) {
       char key[32];
       std::snprintf(key, sizeof key, "Level_%d_open", level);
       engine.settings().setInt(key, 1);
     }
     engine.settings().flush();
-    d.setSceneSqueeze([] { return eng::engine().settings().getFloat(keys::kAdScaleRatio); });
+    banner_space::keepOnSceneSwitches(d);
     engine.random().seed(1);
     isMusicOn = isSoundOn = true;
   }

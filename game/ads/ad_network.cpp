@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/host_methods.h"
 #include "game/ads/ad_config.h"
+#include "game/app/banner_space.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
 #include "game/bridge/comman_bridge.h"
@@ -441,12 +442,8 @@ std::optional<float> AdNetwork::ratioForBanner(float heightPixels) {
 }
 
 void AdNetwork::setViewScaleRatio(float ratio, int /*source*/) {
-  eng::SettingsStore& store = eng::engine().settings();
-  if (store.getFloat(keys::kAdScaleRatio) == ratio)
-    return;
-  store.setFloat(keys::kAdScaleRatio, ratio);
-  store.flush();
-  resetViewScale();
+  if (banner_space::store(ratio))
+    resetViewScale();
 }
 
 void AdNetwork::resetViewScale() {
@@ -455,8 +452,8 @@ void AdNetwork::resetViewScale() {
     return;
   // A newer squeeze replaces one still under way.
   running->stopActionByTag(kSqueezeActionTag);
-  eng::Ref<eng::ScaleTo> squeeze = eng::ScaleTo::create(
-      kSqueezeSeconds, 1.0f, eng::engine().settings().getFloat(keys::kAdScaleRatio));
+  eng::Ref<eng::ScaleTo> squeeze =
+      eng::ScaleTo::create(kSqueezeSeconds, 1.0f, banner_space::ratio());
   squeeze->setTag(kSqueezeActionTag);
   running->runAction(squeeze);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/plist.h"
+#include "game/app/banner_space.h"
 #include "game/app/flow.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
@@ -67,10 +68,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
   screenSize = kDesignSize;
   director.setDesignResolution(kDesignSize);
   // Every scene switch keeps room for a bottom banner while one is shown.
-  director.setSceneSqueeze([] { return eng::engine().settings().getFloat(keys::kAdScaleRatio); });
+  banner_space::keepOnSceneSwitches(director);
 
-  store.setFloat(keys::kAdScaleRatio, 1.0f);
-  store.flush();
+  banner_space::clear();
   if (!store.getBool(keys::kIsGameLaunchFirstTime))
     seedFirstLaunch(store);
   store.setInt(keys::levelOpen(1), 1);

@@ -7,10 +7,10 @@
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
 #include "game/app/app_delegate.h"
+#include "game/app/banner_space.h"
 #include "game/app/choices.h"
 #include "game/app/flow.h"
 #include "game/app/globals.h"
-#include "game/app/settings_keys.h"
 #include "game/bridge/comman_bridge.h"
 #include "game/common/helper_class.h"
 
@@ -200,8 +200,7 @@ void SettingPanel::settingAction(eng::MenuItem* sender) {
 void SettingPanel::share() {
   CommanBridge::getInstance()->showLoadingBar();
   setVisible(false);
-  if (eng::Scene* scene = runningScene())
-    scene->setScaleY(1.0f);
+  banner_space::lift(runningScene());
   // Set before asking, so a capture that reports at once still finds the share running.
   isShareRunning = true;
   auto* renderer = static_cast<eng::Renderer*>(eng::Director::instance().renderer());
@@ -224,18 +223,8 @@ void SettingPanel::afterCaptured(bool succeeded, const std::string& path) {
     // Without a file there is nothing to share: end the share so the button works again.
     isShareRunning = false;
   }
-  restoreSqueeze();
+  banner_space::squeeze(runningScene());
   setVisible(true);
-}
-
-void SettingPanel::restoreSqueeze() {
-  eng::SettingsStore& store = eng::engine().settings();
-  if (!store.contains(keys::kAdScaleRatio))
-    return;
-  const float ratio = store.getFloat(keys::kAdScaleRatio);
-  if (ratio > 0.0f && ratio < 1.0f)
-    if (eng::Scene* scene = runningScene())
-      scene->setScaleY(ratio);
 }
 
 void SettingPanel::navigationLevel() {

@@ -96,8 +96,6 @@ class SettingPanel : public GameLayer {
   void fold();
   void rescheduleEnable(float seconds);
   void share();
-  // The banner squeeze as the scene switch gives it ("AdScaleRatio" below 1).
-  static void restoreSqueeze();
 
   eng::Ref<eng::MenuItemImage> items_[kItemCount];
   eng::Ref<eng::Menu> menu_;

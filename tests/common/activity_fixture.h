@@ -18,6 +18,7 @@
 #include "engine/render/headless_view.h"
 #include "engine/render/texture.h"
 #include "engine/scene/director.h"
+#include "game/app/banner_space.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
 #include "game/bridge/comman_bridge.h"
@@ -70,7 +71,7 @@ class ActivityTest : public ::testing::Test {
     engine.audio().clearStartedEffects();
     engine.openSettings(dataDir() + "/settings.plist");
     engine.settings().setFloat(keys::kAdScaleRatio, 1.0f);
-    d.setSceneSqueeze([] { return eng::engine().settings().getFloat(keys::kAdScaleRatio); });
+    banner_space::keepOnSceneSwitches(d);
 
     engine.setHostMethods(&host_);
     host_.registerVoid(AppActivityClassName, "showLoadingBar", eng::kHostVoidSignature,

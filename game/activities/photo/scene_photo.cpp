@@ -5,7 +5,7 @@
 #include "engine/render/render_target.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
-#include "game/app/settings_keys.h"
+#include "game/app/banner_space.h"
 
 namespace photo {
 
@@ -38,14 +38,6 @@ void bringBack(const std::vector<InterfaceNode>& nodes) {
   }
 }
 
-void restoreSqueeze(eng::Scene* scene) {
-  if (!scene)
-    return;
-  const float ratio = eng::engine().settings().getFloat(keys::kAdScaleRatio);
-  if (ratio > 0.0f && ratio < 1.0f)
-    scene->setScaleY(ratio);
-}
-
 }  // namespace
 
 std::string photoPath(const std::string& fileName) {
@@ -67,15 +59,14 @@ bool takeScenePhoto(eng::Node* layer, const std::string& fileName,
   eng::Scene* scene = director.runningScene();
 
   // The photo shows the full height even while a banner squeezes the scene.
-  if (scene)
-    scene->setScaleY(1.0f);
+  banner_space::lift(scene);
   eng::TextureCache::instance().removeAllTextures();
 
   std::string error;
   eng::Ref<eng::RenderTarget> target = eng::RenderTarget::create(
       kWidthPixels, kHeightPixels, eng::RenderTarget::DepthStencil::Depth24Stencil8, &error);
   if (!target) {
-    restoreSqueeze(scene);
+    banner_space::squeeze(scene);
     eng::logf(kLogTag, "no render target for %s: %s", fileName.c_str(), error.c_str());
     return false;
   }
@@ -88,7 +79,7 @@ bool takeScenePhoto(eng::Node* layer, const std::string& fileName,
   target->end();
   renderer->render();
 
-  restoreSqueeze(scene);
+  banner_space::squeeze(scene);
   return target->saveToFile(photoPath(fileName));
 }
 

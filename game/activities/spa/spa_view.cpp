@@ -8,7 +8,7 @@
 #include "engine/particles/particle_snow.h"
 #include "engine/render/renderer.h"
 #include "game/activities/spa/spa_assets.h"
-#include "game/app/settings_keys.h"
+#include "game/app/banner_space.h"
 
 using namespace spa;
 
@@ -308,8 +308,7 @@ void spa_View::clearSnapshot() {
 }
 
 void spa_View::resetTexture() {
-  if (eng::Scene* scene = eng::Director::instance().runningScene())
-    scene->setScaleY(1.0f);
+  banner_space::lift(eng::Director::instance().runningScene());
   if (snapshot_) {
     snapshot_->beginWithClear(kTransparent);
     eng::Node* const face[] = {character_.get(), leftBrow_.get(), rightBrow_.get(), dirt1_.get(),
@@ -326,11 +325,5 @@ void spa_View::resetTexture() {
 }
 
 void spa_View::scale_Change() {
-  eng::SettingsStore& store = eng::engine().settings();
-  if (!store.contains(keys::kAdScaleRatio))
-    return;
-  const float ratio = store.getFloat(keys::kAdScaleRatio);
-  if (ratio > 0.0f && ratio < 1.0f)
-    if (eng::Scene* scene = eng::Director::instance().runningScene())
-      scene->setScaleY(store.getFloat(keys::kAdScaleRatio));
+  banner_space::squeeze(eng::Director::instance().runningScene());
 }
