@@ -13,7 +13,7 @@
 #include "game/app/banner_space.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
-#include "game/bridge/comman_bridge.h"
+#include "game/bridge/common_bridge.h"
 
 std::vector<std::string> bannerAdSequence;
 std::vector<std::string> intertialAdSequence;

@@ -1,7 +1,7 @@
 #include "game/bridge/host_callbacks.h"
 
 #include "engine/scene/director.h"
-#include "game/bridge/comman_bridge.h"
+#include "game/bridge/common_bridge.h"
 
 namespace bridge {
 namespace {

@@ -11,7 +11,7 @@
 #include "game/app/choices.h"
 #include "game/app/flow.h"
 #include "game/app/globals.h"
-#include "game/bridge/comman_bridge.h"
+#include "game/bridge/common_bridge.h"
 #include "game/common/helper_class.h"
 
 namespace {

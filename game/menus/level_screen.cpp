@@ -7,7 +7,7 @@
 #include "engine/particles/particle_snow.h"
 #include "game/ads/ad_network.h"
 #include "game/app/flow.h"
-#include "game/bridge/comman_bridge.h"
+#include "game/bridge/common_bridge.h"
 #include "game/layout/placements.h"
 
 namespace {

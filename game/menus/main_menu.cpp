@@ -9,7 +9,7 @@
 #include "game/app/choices.h"
 #include "game/app/flow.h"
 #include "game/app/globals.h"
-#include "game/bridge/comman_bridge.h"
+#include "game/bridge/common_bridge.h"
 #include "game/menus/menu_settings.h"
 
 helper_class* help_main_2 = nullptr;

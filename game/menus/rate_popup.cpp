@@ -2,7 +2,7 @@
 
 #include "engine/actions/actions.h"
 #include "engine/app/engine.h"
-#include "game/bridge/comman_bridge.h"
+#include "game/bridge/common_bridge.h"
 
 namespace {
 

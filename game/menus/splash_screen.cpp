@@ -1,7 +1,7 @@
 #include "game/menus/splash_screen.h"
 
 #include "game/app/flow.h"
-#include "game/bridge/comman_bridge.h"
+#include "game/bridge/common_bridge.h"
 
 namespace {
 

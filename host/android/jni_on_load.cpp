@@ -10,7 +10,7 @@
 #include "engine/platform/jni/jni_env.h"
 #include "engine/platform/jni/jni_host_methods.h"
 #include "game/ads/ad_natives.h"
-#include "game/bridge/comman_bridge.h"
+#include "game/bridge/common_bridge.h"
 #include "game/bridge/host_callbacks.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/director.h"
-#include "game/bridge/comman_bridge.h"
+#include "game/bridge/common_bridge.h"
 #include "game/bridge/host_callbacks.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engine/render/graphics_resources.h"
 #include "game/ads/ad_config.h"
-#include "game/bridge/comman_bridge.h"
+#include "game/bridge/common_bridge.h"
 #include "host/desktop/ads_host.h"
 #include "host/desktop/bridge_methods.h"
 

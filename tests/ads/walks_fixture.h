@@ -9,7 +9,7 @@
 #include "engine/adsdk/simulated_ads.h"
 #include "engine/platform/in_process_host_methods.h"
 #include "game/ads/ad_natives.h"
-#include "game/bridge/comman_bridge.h"
+#include "game/bridge/common_bridge.h"
 #include "tests/ads/ads_fixture.h"
 
 namespace ads_test {

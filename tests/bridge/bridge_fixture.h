@@ -20,7 +20,7 @@
 #include "engine/scene/director.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
-#include "game/bridge/comman_bridge.h"
+#include "game/bridge/common_bridge.h"
 #include "game/composition/composition.h"
 #include "game/menus/rate_popup.h"
 

@@ -16,7 +16,7 @@
 #include "engine/scene/director.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
-#include "game/bridge/comman_bridge.h"
+#include "game/bridge/common_bridge.h"
 #include "game/bridge/host_callbacks.h"
 #include "tests/support/child_process.h"
 

@@ -12,7 +12,7 @@
 #include "engine/app/engine.h"
 #include "engine/scene/director.h"
 #include "game/app/globals.h"
-#include "game/bridge/comman_bridge.h"
+#include "game/bridge/common_bridge.h"
 #include "game/bridge/host_callbacks.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "game/app/banner_space.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
-#include "game/bridge/comman_bridge.h"
+#include "game/bridge/common_bridge.h"
 #include "game/composition/composition.h"
 
 namespace activity_test {

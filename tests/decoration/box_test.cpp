@@ -2,7 +2,7 @@
 // rules, the shape change, completion and the ways out.
 
 #include "decoration_fixture.h"
-#include "game/bridge/comman_bridge.h"
+#include "game/bridge/common_bridge.h"
 #include "game/menus/main_menu.h"
 
 namespace decoration_test {

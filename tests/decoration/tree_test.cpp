@@ -2,7 +2,7 @@
 // every visit, the next button, the photo, the gallery and the back key.
 
 #include "decoration_fixture.h"
-#include "game/menus/game_over_scean.h"
+#include "game/menus/game_over_scene.h"
 
 namespace decoration_test {
 namespace {

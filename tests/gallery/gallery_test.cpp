@@ -1,7 +1,7 @@
 // The closing gallery with photo files written as the scenes write them, read back from the
 // screen it draws.
 
-#include "game/menus/game_over_scean.h"
+#include "game/menus/game_over_scene.h"
 
 #include <cstdlib>
 #include <filesystem>

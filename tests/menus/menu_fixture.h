@@ -23,7 +23,7 @@
 #include "game/ads/ad_config.h"
 #include "game/ads/ad_network.h"
 #include "game/app/app_delegate.h"
-#include "game/bridge/comman_bridge.h"
+#include "game/bridge/common_bridge.h"
 #include "game/composition/composition.h"
 
 namespace menus_test {

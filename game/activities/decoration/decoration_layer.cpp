@@ -5,7 +5,7 @@
 #include "engine/particles/particle_snow.h"
 #include "game/app/flow.h"
 #include "game/app/settings_keys.h"
-#include "game/bridge/comman_bridge.h"
+#include "game/bridge/common_bridge.h"
 
 using namespace decoration;
 

@@ -1,4 +1,4 @@
-#include "game/menus/game_over_scean.h"
+#include "game/menus/game_over_scene.h"
 
 #include <cstdio>
 
@@ -7,7 +7,7 @@
 #include "engine/particles/particle_snow.h"
 #include "engine/render/texture.h"
 #include "game/app/flow.h"
-#include "game/bridge/comman_bridge.h"
+#include "game/bridge/common_bridge.h"
 
 namespace {
 

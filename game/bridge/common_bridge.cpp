@@ -1,4 +1,4 @@
-#include "game/bridge/comman_bridge.h"
+#include "game/bridge/common_bridge.h"
 
 #include "engine/actions/actions.h"
 #include "engine/app/engine.h"
