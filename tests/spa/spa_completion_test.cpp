@@ -1,6 +1,6 @@
 // The spa's rest clock and the unlocking of level 2.
 
-#include "game/activities/spa/spa_drag.h"
+#include "game/activities/spa/spa_rules.h"
 #include "tests/spa/spa_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // face snapshot's pixels.
 
 #include "engine/render/texture.h"
-#include "game/activities/spa/spa_drag.h"
+#include "game/activities/spa/spa_rules.h"
 #include "tests/spa/spa_fixture.h"
 
 namespace {
@@ -23,7 +23,7 @@ TEST_F(SpaTest, BuildStateShowsPageZeroWithEverythingElseParked) {
   EXPECT_EQ(spa_->inHand(5)->opacity(), kUnavailable);
   EXPECT_EQ(spa_->nextArrow()->opacity(), kAvailable);
   EXPECT_EQ(spa_->previousArrow()->opacity(), spa::kArrowDimmed);
-  EXPECT_EQ(spa_->selectedTool(), spa::kNoTool);
+  EXPECT_EQ(spa_->selectedTool(), spa::Tool::kNone);
   EXPECT_EQ(spa_->toolPage(), 0);
   EXPECT_EQ(spa_->background()->opacity(), kAvailable);
   EXPECT_TRUE(spa_->touchListener()->isEnabled());
@@ -84,16 +84,16 @@ TEST_F(SpaTest, SharedIconSpotPicksTheToolOfThePageShown) {
   build();
   turnTo(1);
   down({458, 106});
-  EXPECT_EQ(spa_->selectedTool(), 4);
+  EXPECT_EQ(spa_->selectedTool(), spa::Tool::kShower2);
   up({458, 106});
-  EXPECT_EQ(spa_->selectedTool(), spa::kNoTool);
+  EXPECT_EQ(spa_->selectedTool(), spa::Tool::kNone);
 }
 
 TEST_F(SpaTest, ShowerSoundLoopsWhileTheShowerIsHeld) {
   build();
   eng::AudioEngine& audio = eng::engine().audio();
   down(spa::tool(2).icon);
-  EXPECT_EQ(spa_->selectedTool(), 2);
+  EXPECT_EQ(spa_->selectedTool(), spa::Tool::kShower1);
   ASSERT_EQ(started(spa::kShowerSound, true), 1);
   const int id = audio.startedEffects().back().id;
   EXPECT_TRUE(audio.isEffectPlaying(id));
@@ -109,20 +109,20 @@ TEST_F(SpaTest, ShowerSoundLoopsWhileTheShowerIsHeld) {
 TEST_F(SpaTest, MaskToolGoesBackToItsRestWhenLifted) {
   build();
   down(spa::tool(1).rest);
-  EXPECT_EQ(spa_->selectedTool(), 1);
+  EXPECT_EQ(spa_->selectedTool(), spa::Tool::kMask1);
   move({300, 600});
   EXPECT_EQ(spa_->inHand(1)->position(), (eng::Vec2{300, 600}));
   EXPECT_EQ(spa_->inHand(1)->globalZOrder(), spa::kDraggedGz);
   up({300, 600});
   EXPECT_EQ(spa_->inHand(1)->position(), spa::tool(1).rest);
-  EXPECT_EQ(spa_->selectedTool(), spa::kNoTool);
+  EXPECT_EQ(spa_->selectedTool(), spa::Tool::kNone);
 }
 
 TEST_F(SpaTest, SliceLiftedInHandFliesBackAndLocksTouchesForHalfASecond) {
   build();
   turnTo(4);
   down(spa::kCucumberAPanel);
-  EXPECT_EQ(spa_->selectedTool(), spa::kCucumberA);
+  EXPECT_EQ(spa_->selectedTool(), spa::Tool::kCucumberA);
   EXPECT_FALSE(spa_->cucumberSlice(true)->isVisible());
   move({300, 300});
   up({300, 300});
@@ -183,6 +183,49 @@ TEST_F(SpaTest, PartialMaskStrokeLeavesTheSavedSnapshotTransparentAlongItOnly) {
   turnTo(0);
   eng::Image redrawn = spa_->faceSnapshot()->readPixels();
   EXPECT_EQ(alpha(redrawn, 300, strokeY), 255);
+}
+
+TEST_F(SpaTest, EveryToolLiftedWithoutFinishingGoesBackAsItsStepSays) {
+  enum class Goes { kToRest, kAway };
+  struct Case {
+    int t;
+    Goes goes;
+    bool stopsSounds;
+    eng::ParticleSystem* (spa_View::*emitter)() const;
+  };
+  const Case cases[] = {
+      {1, Goes::kToRest, true, nullptr},  {2, Goes::kAway, true, &spa_View::showerEmitter},
+      {3, Goes::kToRest, true, nullptr},  {4, Goes::kAway, true, &spa_View::showerEmitter},
+      {5, Goes::kToRest, true, nullptr},  {6, Goes::kAway, true, &spa_View::showerEmitter},
+      {7, Goes::kAway, true, nullptr},    {8, Goes::kAway, true, nullptr},
+      {10, Goes::kToRest, true, nullptr}, {11, Goes::kAway, false, &spa_View::steamEmitter},
+  };
+  // Far from every target: no step finishes on the way.
+  constexpr eng::Vec2 kNowhere{600, 1000};
+  build();
+  eng::AudioEngine& audio = eng::engine().audio();
+  for (const Case& c : cases) {
+    SCOPED_TRACE("tool " + std::to_string(c.t));
+    turnTo(spa::tool(c.t).page);
+    down(spa::tool(c.t).icon);
+    ASSERT_EQ(spa::number(spa_->selectedTool()), c.t);
+    move(kNowhere);
+    const int loop = audio.playEffect(spa::kShowerSound, true, 1.0f, 0.0f, 1.0f);
+    up(kNowhere);
+    EXPECT_EQ(spa_->selectedTool(), spa::Tool::kNone);
+    EXPECT_FALSE(spa_->stepDone(c.t));
+    if (c.goes == Goes::kToRest) {
+      EXPECT_EQ(spa_->inHand(c.t)->position(), spa::tool(c.t).rest);
+    } else {
+      EXPECT_TRUE(spa_View::isOffScreen(spa_->inHand(c.t)->position()));
+      EXPECT_TRUE(spa_->icon(c.t)->isVisible());
+    }
+    if (c.emitter) {
+      EXPECT_TRUE(spa_View::isOffScreen((spa_->*c.emitter)()->position()));
+    }
+    EXPECT_EQ(audio.isEffectPlaying(loop), !c.stopsSounds);
+    audio.stopAllEffects();
+  }
 }
 
 }  // namespace

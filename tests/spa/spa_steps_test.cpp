@@ -1,7 +1,7 @@
 // The spa's treatment steps through real touches: masks and showers, brows, pimples, the eye
 // tool, steam and cucumbers.
 
-#include "game/activities/spa/spa_drag.h"
+#include "game/activities/spa/spa_rules.h"
 #include "tests/spa/spa_fixture.h"
 
 namespace {
@@ -23,7 +23,7 @@ TEST_F(SpaTest, TwentyFifthDistinctCoveragePointFinishesTheMaskAndRepeatsCountOn
   EXPECT_EQ(spa_->mask()->tag(), spa::kTagDone);
   EXPECT_EQ(spa_->mask()->opacity(), spa::kAvailable);
   EXPECT_EQ(spa_->coverageCount(), 0);
-  EXPECT_EQ(spa_->selectedTool(), spa::kNoTool);
+  EXPECT_EQ(spa_->selectedTool(), spa::Tool::kNone);
   EXPECT_EQ(spa_->inHand(1)->position(), spa::tool(1).rest);
   EXPECT_EQ(spa_->strokePoint(), (eng::Vec2{0, 0}));
   EXPECT_EQ(started(spa::kSparkleSound), 1);
@@ -90,7 +90,7 @@ TEST_F(SpaTest, FirstShowerFadesMaskAndDirtAndLeavesDirtAt25) {
   EXPECT_EQ(spa_->mask()->opacity(), 0);
   EXPECT_EQ(spa_->mask()->tag(), spa::kTagNotApplied);
   EXPECT_EQ(spa_->dirt(1)->opacity(), 25);
-  EXPECT_EQ(spa_->selectedTool(), spa::kNoTool);
+  EXPECT_EQ(spa_->selectedTool(), spa::Tool::kNone);
   EXPECT_TRUE(spa_View::isOffScreen(spa_->showerEmitter()->position()));
 
   // Tools 4 and 6 never touch dirt 1.
@@ -127,7 +127,7 @@ TEST_F(SpaTest, TweezersPluckAtMostEveryFourTenthsAndTheTwentySixthFinishesABrow
     pluck(spa::kRightBrow);
   EXPECT_TRUE(spa_->stepDone(7));
   EXPECT_EQ(spa_->browProgress(), 11);
-  EXPECT_EQ(spa_->selectedTool(), spa::kNoTool);
+  EXPECT_EQ(spa_->selectedTool(), spa::Tool::kNone);
   EXPECT_TRUE(spa_->icon(7)->isVisible());
 }
 

@@ -3,110 +3,92 @@
 #include "engine/actions/actions.h"
 #include "engine/app/engine.h"
 #include "engine/render/animate.h"
-#include "game/activities/spa/spa_drag.h"
+#include "game/activities/spa/spa_rules.h"
 #include "game/activities/spa/spa_view.h"
 
 using namespace spa;
 
 void spa_View::moveTweezers() {
-  eng::Sprite* tweezers = inHand_[7 - 1].get();
-  for (eng::Sprite* brow : {leftBrow_.get(), rightBrow_.get()}) {
-    if (!probeOverlaps(brow) || brow->tag() == kTagDone || tweezersBusy_)
+  eng::Sprite* tweezers = inHandOf(Tool::kTweezers);
+  for (eng::Sprite* brow : {face_.leftBrow.get(), face_.rightBrow.get()}) {
+    if (!probeOverlaps(brow) || brow->tag() == kTagDone || progress_.tweezersBusy)
       continue;
-    fallingHair_->setPosition(probe_->position());
-    const eng::Vec2 from = fallingHair_->position();
-    fallingHair_->runAction(eng::Sequence::create({
+    face_.fallingHair->setPosition(probe_->position());
+    const eng::Vec2 from = face_.fallingHair->position();
+    face_.fallingHair->runAction(eng::Sequence::create({
         eng::Show::create(),
         eng::MoveTo::create(kFallingHairSeconds, {from.x, from.y - kFallingHairDrop}),
         eng::Hide::create(),
     }));
     if (brow->opacity() <= kBrowDoneOpacity) {
       brow->setTag(kTagDone);
-      if (sparkle_)
-        sparkle_->setPosition(brow->position());
-      browProgress_ += kBrowProgressPerBrow;
+      if (effects_.sparkle)
+        effects_.sparkle->setPosition(brow->position());
+      progress_.browProgress += kBrowProgressPerBrow;
       showToolParticle();
     } else {
       brow->setOpacity(static_cast<uint8_t>(brow->opacity() - kPluckOpacityStep));
     }
     tweezers->setTexture(std::string(kTweezersClosed));
-    tweezersBusy_ = true;
+    progress_.tweezersBusy = true;
     scheduleOnce([this](float) { textur_chnge(); }, kTweezersSeconds, "resetsoundTag");
     tweezers->runAction(eng::Sequence::create({
         eng::DelayTime::create(kTweezersSnapDelay),
         eng::Animate::create({kTweezersOpen}, kTweezersFrameSeconds),
     }));
   }
-  if (browProgress_ == kBrowProgressDone) {
-    stepDone_[7 - 1] = true;
-    chack_View();
-    browProgress_ = kBrowProgressClosed;
-    sendOff(tweezers);
-    icons_[7 - 1]->setVisible(true);
-    selected_ = kNoTool;
+  if (progress_.browProgress == kBrowProgressDone) {
+    progress_.browProgress = kBrowProgressClosed;
+    finishStep(Tool::kTweezers);
   }
 }
 
 void spa_View::textur_chnge() {
-  tweezersBusy_ = false;
+  progress_.tweezersBusy = false;
 }
 
 void spa_View::movePimpleTool() {
-  for (auto& pimple : pimples_) {
+  for (auto& pimple : face_.pimples) {
     if (!probeWithin(pimple->position(), kPimpleReach) || pimple->tag() == kTagDone)
       continue;
     pimple->setTag(kTagDone);
     pimple->setOpacity(0);
-    if (pimpleEmitter_)
-      pimpleEmitter_->setPosition(pimple->position());
+    if (effects_.pimples)
+      effects_.pimples->setPosition(pimple->position());
     pimple_partical();
-    ++pimplesRemoved_;
+    ++progress_.pimplesRemoved;
   }
-  if (pimplesRemoved_ == kPimplesDone) {
-    stepDone_[8 - 1] = true;
-    chack_View();
-    pimplesRemoved_ = kPimplesClosed;
-    selected_ = kNoTool;
-    sendOff(inHand_[8 - 1].get());
-    icons_[8 - 1]->setVisible(true);
-    showToolParticle();
+  if (progress_.pimplesRemoved == kPimplesDone) {
+    progress_.pimplesRemoved = kPimplesClosed;
+    finishStep(Tool::kPimpleTool);
   }
 }
 
 void spa_View::pimple_partical() {
   eng::engine().audio().playEffect(kSparkleSound, false, 1.0f, 0.0f, 1.0f);
-  if (pimpleEmitter_)
-    pimpleEmitter_->resetSystem();
+  if (effects_.pimples)
+    effects_.pimples->resetSystem();
 }
 
 void spa_View::moveEyeTool() {
-  if (!probeWithin(dirt2_->position(), kEyeToolReach))
+  if (!probeWithin(face_.dirt2->position(), kEyeToolReach))
     return;
-  stepDone_[kEyeTool - 1] = true;
-  chack_View();
+  // Dirt 2 is gone for the rest of the visit.
   sendOff(probe_.get());
-  sendOff(dirt2_.get());
-  inHand_[kEyeTool - 1]->setPosition(kEyeToolOnFace);
-  visibleClock(true);
-  selected_ = kNoTool;
+  sendOff(face_.dirt2.get());
+  finishStep(Tool::kEyeTool);
 }
 
 void spa_View::moveSteam() {
-  if (!probeOverlaps(waterDrops_.get()) || waterDrops_->tag() == kTagDone)
+  if (!probeOverlaps(face_.waterDrops.get()) || face_.waterDrops->tag() == kTagDone)
     return;
-  if (waterDrops_->opacity() <= kRinseDoneOpacity) {
-    waterDrops_->setOpacity(0);
-    waterDrops_->setTag(kTagDone);
-    stepDone_[11 - 1] = true;
-    chack_View();
-    selected_ = kNoTool;
-    icons_[11 - 1]->setVisible(true);
-    sendOff(steam_.get());
-    sendOff(inHand_[11 - 1].get());
-    showToolParticle();
+  if (face_.waterDrops->opacity() <= kRinseDoneOpacity) {
+    face_.waterDrops->setOpacity(0);
+    face_.waterDrops->setTag(kTagDone);
+    finishStep(Tool::kSteamer);
     return;
   }
-  waterDrops_->setOpacity(static_cast<uint8_t>(waterDrops_->opacity() - 1));
+  face_.waterDrops->setOpacity(static_cast<uint8_t>(face_.waterDrops->opacity() - 1));
 }
 
 void spa_View::moveCucumber(bool a) {
@@ -116,18 +98,17 @@ void spa_View::moveCucumber(bool a) {
   const eng::Rect target(eye.x, eye.y, kEyePatchTarget, kEyePatchTarget);
   if (!probe_->boundingBox().intersects(target))
     return;
-  selected_ = kNoTool;
-  eng::Sprite* hand = a ? cucumberAHand_.get() : inHand_[kCucumberTray - 1].get();
-  hand->setPosition(a ? rightEyeTarget_ : leftEyeTarget_);
+  tools_.selected = Tool::kNone;
+  eng::Sprite* hand = carried(a ? Tool::kCucumberA : Tool::kCucumberB);
+  hand->setPosition(a ? progress_.rightEyeTarget : progress_.leftEyeTarget);
   hand->setGlobalZOrder(kSliceOnEyeGz);
-  if (sparkle_)
-    sparkle_->setPosition(hand->position());
+  if (effects_.sparkle)
+    effects_.sparkle->setPosition(hand->position());
   showToolParticle();
-  ++cucumbersPlaced_;
-  if (cucumbersPlaced_ == 2) {
-    cucumberReturnPending_ = 1;
-    stepDone_[kCucumberTray - 1] = true;
-    visibleClock(true);
-    cucumbersPlaced_ = 0;
+  ++progress_.cucumbersPlaced;
+  if (progress_.cucumbersPlaced == 2) {
+    progress_.cucumberReturnPending = 1;
+    progress_.cucumbersPlaced = 0;
+    finishStep(Tool::kCucumberTray);
   }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Where everything of the spa scene sits, and the per-tool data. Design units; nodes on a tool
-// page use page-local coordinates (the page shown sits at x 0, y 1).
+// Where everything of the spa scene sits (the tools are in spa_tools.h). Design units; nodes on a
+// tool page use page-local coordinates (the page shown sits at x 0, y 1).
 
 #include <array>
 #include <cstdint>
@@ -10,50 +10,10 @@
 
 namespace spa {
 
-inline constexpr int kToolCount = 11;
 inline constexpr int kPageCount = 8;  // pages 6 and 7 stay empty
 inline constexpr int kLastPage = 5;
 inline constexpr float kPageWidth = 768;
 inline constexpr float kPageY = 1;
-
-// Selected-tool values besides the tool numbers 1..11.
-inline constexpr int kNoTool = 0;
-inline constexpr int kCucumberA = 100;  // right eye
-inline constexpr int kCucumberB = 201;  // left eye
-inline constexpr int kCucumberTray = 9;
-inline constexpr int kEyeTool = 10;
-
-struct ToolInfo {
-  int page;
-  eng::Vec2 icon;
-  bool restsInPanel;  // its in-hand image lies in the panel when not in use
-  eng::Vec2 rest;
-  const char* mask;  // the mask texture of a mask tool, else null
-};
-
-// Indexed by t - 1.
-inline constexpr std::array<ToolInfo, kToolCount> kTools = {{
-    {0, {203, 108}, true, {233, 128}, "mask_1.png"},
-    {0, {458, 106}, false, {}, nullptr},
-    {1, {180, 116}, true, {214, 125}, "mask_2.png"},
-    {1, {458, 106}, false, {}, nullptr},
-    {2, {199, 112}, true, {239, 130}, "mask_3.png"},
-    {2, {458, 106}, false, {}, nullptr},
-    {3, {144, 104}, false, {}, nullptr},
-    {3, {464, 90}, false, {}, nullptr},
-    {4, {202, 90}, false, {}, nullptr},
-    {4, {473, 87}, true, {416, 99}, nullptr},
-    {5, {309, 128}, false, {}, nullptr},
-}};
-inline const ToolInfo& tool(int t) {
-  return kTools[t - 1];
-}
-inline constexpr bool isMaskTool(int t) {
-  return t == 1 || t == 3 || t == 5;
-}
-inline constexpr bool isShowerTool(int t) {
-  return t == 2 || t == 4 || t == 6;
-}
 
 inline constexpr int kCoverageCount = 25;
 inline constexpr std::array<eng::Vec2, kCoverageCount> kCoveragePoints = {{

@@ -5,46 +5,42 @@
 
 #include "engine/app/engine.h"
 #include "engine/render/renderer.h"
-#include "game/activities/spa/spa_drag.h"
+#include "game/activities/spa/spa_rules.h"
 #include "game/activities/spa/spa_view.h"
 
 using namespace spa;
 
-void spa_View::moveMask(int t, eng::Vec2 p) {
-  stroke_ = p;
-  if (probeOverlaps(mask_.get()) && !rubBusy_) {
-    rubBusy_ = true;
+void spa_View::moveMask(Tool t, eng::Vec2 p) {
+  progress_.stroke = p;
+  if (probeOverlaps(face_.mask.get()) && !progress_.rubBusy) {
+    progress_.rubBusy = true;
     eng::engine().audio().playEffect(kSoapSound, false, 1.0f, 0.0f, 1.0f);
     scheduleOnce([this](float) { rub_Sound(); }, kRubSoundSeconds, "rub_Sound");
   }
   eraseStroke();
-  previousStroke_ = stroke_;
+  progress_.previousStroke = progress_.stroke;
 
-  for (auto& point : coveragePoints_) {
+  for (auto& point : face_.coveragePoints) {
     if (point->tag() != kTagDone && probeOverlaps(point.get())) {
-      ++coverage_;
+      ++progress_.coverage;
       point->setOpacity(0);
       point->setTag(kTagDone);
     }
   }
-  if (coverage_ < kCoverageToFinish)
+  if (progress_.coverage < kCoverageToFinish)
     return;
-  coverage_ = 0;
+  progress_.coverage = 0;
   clearSnapshot();
-  mask_->setOpacity(kAvailable);
-  mask_->setTag(kTagDone);
-  stepDone_[t - 1] = true;
-  chack_View();
-  showToolParticle();
-  stroke_ = previousStroke_ = {0, 0};
-  inHand_[t - 1]->setPosition(tool(t).rest);
-  selected_ = kNoTool;
+  face_.mask->setOpacity(kAvailable);
+  face_.mask->setTag(kTagDone);
+  progress_.stroke = progress_.previousStroke = {0, 0};
+  finishStep(t);
 }
 
 void spa_View::eraseStroke() {
-  lastStrokeDots_ = 0;
-  const eng::Vec2 from = previousStroke_;
-  const float d = stroke_.distance(from);
+  progress_.lastStrokeDots = 0;
+  const eng::Vec2 from = progress_.previousStroke;
+  const float d = progress_.stroke.distance(from);
   if (d <= kMinStrokeUnits)
     return;
   const int n = static_cast<int>(d);
@@ -53,59 +49,53 @@ void spa_View::eraseStroke() {
   // screen's pass), not a render of its own at every move.
   // The brush's frame, not its texture: a packed brush shares a page with other images.
   eng::Ref<eng::Sprite> dot =
-      brushDot_->spriteFrame()
-          ? eng::Sprite::createWithSpriteFrame(brushDot_->spriteFrame())
-          : (brushDot_->texture() ? eng::Sprite::createWithTexture(brushDot_->texture())
-                                  : eng::Sprite::create());
-  dot->setColor(brushDot_->color());
-  dot->setScale(brushDot_->scaleX(), brushDot_->scaleY());
-  dot->setBlendFunc(brushBlend_);
-  if (snapshot_)
-    snapshot_->begin();
+      face_.brushDot->spriteFrame()
+          ? eng::Sprite::createWithSpriteFrame(face_.brushDot->spriteFrame())
+          : (face_.brushDot->texture() ? eng::Sprite::createWithTexture(face_.brushDot->texture())
+                                       : eng::Sprite::create());
+  dot->setColor(face_.brushDot->color());
+  dot->setScale(face_.brushDot->scaleX(), face_.brushDot->scaleY());
+  dot->setBlendFunc(face_.brushBlend);
+  if (face_.snapshot)
+    face_.snapshot->begin();
   for (int i = 0; i < n; ++i) {
     const float f = static_cast<float>(i) / d;
-    const eng::Vec2 at = from + (stroke_ - from) * f + kEraseOffset;
+    const eng::Vec2 at = from + (progress_.stroke - from) * f + kEraseOffset;
     dot->setPosition(at);
     probe_->setPosition(at);
-    if (snapshot_)
-      snapshot_->visitNode(dot.get());
+    if (face_.snapshot)
+      face_.snapshot->visitNode(dot.get());
   }
-  if (snapshot_)
-    snapshot_->end();
-  lastStrokeDots_ = n;
+  if (face_.snapshot)
+    face_.snapshot->end();
+  progress_.lastStrokeDots = n;
 }
 
-void spa_View::moveShower(int t) {
-  if (!probeOverlaps(mask_.get()) || mask_->tag() != kTagDone)
+void spa_View::moveShower(Tool t) {
+  if (!probeOverlaps(face_.mask.get()) || face_.mask->tag() != kTagDone)
     return;
-  if (mask_->opacity() <= kRinseDoneOpacity) {
-    mask_->setOpacity(0);
-    mask_->setTag(kTagNotApplied);
-    sendOff(inHand_[t - 1].get());
-    sendOff(shower_.get());
-    icons_[t - 1]->setVisible(true);
-    stepDone_[t - 1] = true;
-    chack_View();
-    showToolParticle();
-    selected_ = kNoTool;
+  if (face_.mask->opacity() <= kRinseDoneOpacity) {
+    face_.mask->setOpacity(0);
+    face_.mask->setTag(kTagNotApplied);
+    finishStep(t);
     return;
   }
-  mask_->setOpacity(static_cast<uint8_t>(mask_->opacity() - 1));
+  face_.mask->setOpacity(static_cast<uint8_t>(face_.mask->opacity() - 1));
   // Only the first shower washes the dirt off as well.
-  if (t == 2 && dirt1_->opacity() > 0)
-    dirt1_->setOpacity(static_cast<uint8_t>(dirt1_->opacity() - 1));
+  if (t == Tool::kShower1 && face_.dirt1->opacity() > 0)
+    face_.dirt1->setOpacity(static_cast<uint8_t>(face_.dirt1->opacity() - 1));
 }
 
 void spa_View::rub_Sound() {
-  rubBusy_ = false;
+  progress_.rubBusy = false;
 }
 
 void spa_View::showToolParticle() {
   eng::AudioEngine& audio = eng::engine().audio();
   audio.stopAllEffects();
   audio.playEffect(kSparkleSound, false, 1.0f, 0.0f, 1.0f);
-  if (sparkle_)
-    sparkle_->resetSystem();
+  if (effects_.sparkle)
+    effects_.sparkle->resetSystem();
   const uint32_t r = eng::engine().random().next() & (kVocalChoices - 1);
   if (r < kVocalCount) {
     char vocal[32];

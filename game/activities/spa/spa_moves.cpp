@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/activities/spa/spa_drag.h"
+#include "game/activities/spa/spa_rules.h"
 #include "game/activities/spa/spa_view.h"
 
 using namespace spa;
@@ -12,42 +12,54 @@ void spa_View::onTouchesMoved(const std::vector<eng::Touch*>& touches, eng::Touc
   if (!touch)
     return;
   const eng::Vec2 p = touchLocation(touch);
-  const int t = selected_;
+  const Tool held = tools_.selected;
   placeForDrag(p);
-  if (isMaskTool(t))
-    moveMask(t, p);
-  else if (isShowerTool(t))
-    moveShower(t);
-  else if (t == 7)
-    moveTweezers();
-  else if (t == 8)
-    movePimpleTool();
-  else if (t == kEyeTool)
-    moveEyeTool();
-  else if (t == 11)
-    moveSteam();
-  else if (t == kCucumberA || t == kCucumberB)
-    moveCucumber(t == kCucumberA);
+  if (isSlice(held)) {
+    moveCucumber(held == Tool::kCucumberA);
+    return;
+  }
+  const ToolInfo* row = rowOf(held);
+  if (!row)
+    return;
+  switch (row->step) {
+    case Step::kMask:
+      moveMask(held, p);
+      break;
+    case Step::kShower:
+      moveShower(held);
+      break;
+    case Step::kBrows:
+      moveTweezers();
+      break;
+    case Step::kPimples:
+      movePimpleTool();
+      break;
+    case Step::kEyeTreatment:
+      moveEyeTool();
+      break;
+    case Step::kSteam:
+      moveSteam();
+      break;
+    case Step::kCucumbers:
+      break;  // the tray itself is never carried
+  }
 }
 
 void spa_View::placeForDrag(eng::Vec2 p) {
-  const int t = selected_;
-  const std::optional<DragGeometry> g = dragGeometry(t);
+  const Tool held = tools_.selected;
+  const std::optional<DragGeometry> g = dragGeometry(held);
   if (!g)
     return;
-  eng::Sprite* hand = t == kCucumberA   ? cucumberAHand_.get()
-                      : t == kCucumberB ? inHand_[kCucumberTray - 1].get()
-                                        : inHand_[t - 1].get();
+  eng::Sprite* hand = carried(held);
   hand->setPosition(p + g->hand);
   if (g->handGz)
     hand->setGlobalZOrder(*g->handGz);
   probe_->setScale(g->probeScale);
   probe_->setPosition(p + g->probe);
-  if (g->icon != IconWhileDragging::kLeave && t >= 1 && t <= kToolCount)
-    icons_[t - 1]->setVisible(g->icon == IconWhileDragging::kShow);
+  if (g->icon != IconWhileDragging::kLeave && !isSlice(held))
+    iconOf(held)->setVisible(g->icon == IconWhileDragging::kShow);
   if (g->emitter) {
-    eng::ParticleSystem* e = isShowerTool(t) ? shower_.get() : steam_.get();
-    if (e)
+    if (eng::ParticleSystem* e = emitterOf(tool(held).emitter))
       e->setPosition(p + *g->emitter);
   }
 }

@@ -1,9 +1,9 @@
-// The spa's tool strip: page turns, which tools are available, picking a tool up and putting
-// it back when the finger lifts.
+// The spa's tool strip: page turns, which tools are available, picking a tool up, putting it
+// back when the finger lifts, and what finishing a tool's step does.
 
 #include "engine/actions/actions.h"
 #include "engine/app/engine.h"
-#include "game/activities/spa/spa_drag.h"
+#include "game/activities/spa/spa_rules.h"
 #include "game/activities/spa/spa_view.h"
 
 using namespace spa;
@@ -24,15 +24,13 @@ bool idle(const eng::Node* node) {
   return node && node->numberOfRunningActions() == 0;
 }
 
-// Which icons a page makes available (0 ends the list).
-struct PageInfo {
-  int icons[2];
-  bool facePage;  // pages with a mask: snapshot redrawn, mask shown
-};
-constexpr PageInfo kPageInfo[kLastPage + 1] = {
-    {{1, 2}, true},  {{3, 4}, true},   {{5, 6}, true},
-    {{7, 8}, false}, {{9, 10}, false}, {{11, 0}, false},
-};
+// A page with a mask tool shows the face snapshot and the mask.
+const ToolInfo* maskToolOf(int page) {
+  for (const ToolInfo& row : kTools)
+    if (row.page == page && row.step == Step::kMask)
+      return &row;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -42,14 +40,15 @@ void spa_View::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Touc
     return;
   const eng::Vec2 p = touchLocation(touch);
   // A new drag starts a fresh stroke: no line of mask joins it to the last drag.
-  previousStroke_ = p;
+  progress_.previousStroke = p;
 
-  if (contains(nextArrow_.get(), p) && idle(strip_.get()) && nextArrow_->opacity() == kAvailable) {
+  if (contains(tools_.nextArrow.get(), p) && idle(tools_.strip.get()) &&
+      tools_.nextArrow->opacity() == kAvailable) {
     turnPage(+1);
     return;
   }
-  if (contains(previousArrow_.get(), p) && idle(strip_.get()) &&
-      previousArrow_->opacity() == kAvailable) {
+  if (contains(tools_.previousArrow.get(), p) && idle(tools_.strip.get()) &&
+      tools_.previousArrow->opacity() == kAvailable) {
     turnPage(-1);
     return;
   }
@@ -61,26 +60,28 @@ void spa_View::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Touc
 bool spa_View::pickUp(eng::Vec2 p) {
   struct Slice {
     eng::Sprite* panel;
-    eng::Sprite* hand;
-    int value;
+    Tool held;
   };
-  const Slice slices[] = {{sliceA_.get(), cucumberAHand_.get(), kCucumberA},
-                          {sliceB_.get(), inHand_[kCucumberTray - 1].get(), kCucumberB}};
+  const Slice slices[] = {{tools_.sliceA.get(), Tool::kCucumberA},
+                          {tools_.sliceB.get(), Tool::kCucumberB}};
   for (const Slice& s : slices) {
     if (contains(s.panel, p) && s.panel->isVisible() && s.panel->opacity() == kAvailable) {
       helper_class::Tap_sound();
-      selected_ = s.value;
+      tools_.selected = s.held;
       s.panel->setVisible(false);
-      s.hand->setPosition(p);
+      carried(s.held)->setPosition(p);
       return true;
     }
   }
-  for (int t : {1, 3, 5}) {
-    eng::Sprite* hand = inHand_[t - 1].get();
-    if (contains(hand, p) && idle(strip_.get()) && hand->opacity() == kAvailable) {
+  // The mask tools can also be taken from where they rest in the panel.
+  for (const ToolInfo& row : kTools) {
+    if (row.step != Step::kMask)
+      continue;
+    eng::Sprite* hand = inHandOf(row.tool);
+    if (contains(hand, p) && idle(tools_.strip.get()) && hand->opacity() == kAvailable) {
       helper_class::Tap_sound();
-      mask_->setTexture(std::string(tool(t).mask));
-      selected_ = t;
+      face_.mask->setTexture(std::string(row.mask));
+      tools_.selected = row.tool;
       return true;
     }
   }
@@ -89,96 +90,95 @@ bool spa_View::pickUp(eng::Vec2 p) {
 
 void spa_View::scanIcons(eng::Vec2 p) {
   // Every icon is tried; a later hit replaces an earlier one.
-  for (int t = 1; t <= kToolCount; ++t) {
-    eng::Sprite* icon = icons_[t - 1].get();
+  for (const ToolInfo& row : kTools) {
+    eng::Sprite* icon = iconOf(row.tool);
     if (!contains(icon, p) || !idle(icon) || icon->opacity() != kAvailable)
       continue;
-    selected_ = t;
+    tools_.selected = row.tool;
     helper_class::Tap_sound();
-    if (sparkle_)
-      sparkle_->setPosition(mask_->position());
-    if (isMaskTool(t))
-      mask_->setTexture(std::string(tool(t).mask));
-    else if (isShowerTool(t))
+    if (effects_.sparkle)
+      effects_.sparkle->setPosition(face_.mask->position());
+    if (row.step == Step::kMask)
+      face_.mask->setTexture(std::string(row.mask));
+    else if (row.step == Step::kShower)
       eng::engine().audio().playEffect(kShowerSound, true, 1.0f, 0.0f, 1.0f);
-    else if (t == kCucumberTray)
+    else if (row.step == Step::kCucumbers)
       resetCucumbers();
   }
 }
 
 void spa_View::resetCucumbers() {
-  sendOff(inHand_[kCucumberTray - 1].get());
-  sendOff(cucumberAHand_.get());
-  leftEyeTarget_ = kLeftEyeTarget;
-  rightEyeTarget_ = kRightEyeTarget;
-  sliceA_->setVisible(true);
-  sliceB_->setVisible(true);
-  cucumbersPlaced_ = 0;
+  sendOff(carried(Tool::kCucumberB));
+  sendOff(carried(Tool::kCucumberA));
+  progress_.leftEyeTarget = kLeftEyeTarget;
+  progress_.rightEyeTarget = kRightEyeTarget;
+  tools_.sliceA->setVisible(true);
+  tools_.sliceB->setVisible(true);
+  progress_.cucumbersPlaced = 0;
 }
 
 void spa_View::turnPage(int direction) {
-  page_ += direction;
+  tools_.page += direction;
   helper_class::Tap_sound();
   resetView();
-  eng::Sprite* pressed = direction > 0 ? nextArrow_.get() : previousArrow_.get();
-  eng::Sprite* other = direction > 0 ? previousArrow_.get() : nextArrow_.get();
+  eng::Sprite* pressed = direction > 0 ? tools_.nextArrow.get() : tools_.previousArrow.get();
+  eng::Sprite* other = direction > 0 ? tools_.previousArrow.get() : tools_.nextArrow.get();
   other->setOpacity(kAvailable);
   pressed->runAction(eng::Sequence::create({
       eng::ScaleTo::create(kArrowPulseSeconds, kArrowPulseScale),
       eng::ScaleTo::create(kArrowPulseSeconds, 1.0f),
   }));
-  const float x = strip_->position().x - static_cast<float>(direction) * kPageWidth;
-  strip_->runAction(eng::MoveTo::create(kPageTurnSeconds, {x, 0}));
-  if (page_ == (direction > 0 ? kLastPage : 0))
+  const float x = tools_.strip->position().x - static_cast<float>(direction) * kPageWidth;
+  tools_.strip->runAction(eng::MoveTo::create(kPageTurnSeconds, {x, 0}));
+  if (tools_.page == (direction > 0 ? kLastPage : 0))
     pressed->setOpacity(kArrowDimmed);
   layer_opacity();
 }
 
 void spa_View::resetView() {
-  cucumbersPlaced_ = 0;
-  leftEyeTarget_ = kLeftEyeTarget;
-  rightEyeTarget_ = kRightEyeTarget;
-  sendOff(inHand_[kCucumberTray - 1].get());
-  sendOff(cucumberAHand_.get());
-  mask_->setOpacity(kAvailable);
-  mask_->setTag(kTagNotApplied);
+  progress_.cucumbersPlaced = 0;
+  progress_.leftEyeTarget = kLeftEyeTarget;
+  progress_.rightEyeTarget = kRightEyeTarget;
+  sendOff(carried(Tool::kCucumberB));
+  sendOff(carried(Tool::kCucumberA));
+  face_.mask->setOpacity(kAvailable);
+  face_.mask->setTag(kTagNotApplied);
 }
 
 void spa_View::layer_opacity() {
-  for (auto& icon : icons_)
+  for (auto& icon : tools_.icons)
     icon->setOpacity(kUnavailable);
-  for (auto& point : coveragePoints_) {
+  for (auto& point : face_.coveragePoints) {
     point->setTag(kTagNotCovered);
     point->setOpacity(kAvailable);
   }
-  for (int t : {1, 3, 5})
-    inHand_[t - 1]->setOpacity(kUnavailable);
-  sliceA_->setVisible(false);
-  sliceB_->setVisible(false);
-  inHand_[7 - 1]->stopAllActions();
-  cucumberAHand_->stopAllActions();
-  mask_->setOpacity(0);
+  for (const ToolInfo& row : kTools)
+    if (row.step == Step::kMask)
+      inHandOf(row.tool)->setOpacity(kUnavailable);
+  tools_.sliceA->setVisible(false);
+  tools_.sliceB->setVisible(false);
+  inHandOf(Tool::kTweezers)->stopAllActions();
+  tools_.cucumberAHand->stopAllActions();
+  face_.mask->setOpacity(0);
 
-  if (page_ < 0 || page_ > kLastPage)
+  if (tools_.page < 0 || tools_.page > kLastPage)
     return;
-  const PageInfo& info = kPageInfo[page_];
-  if (info.facePage) {
-    for (int t : info.icons)
-      icons_[t - 1]->setOpacity(kAvailable);
-    // The mask tool of the page also rests in the panel.
-    inHand_[info.icons[0] - 1]->setOpacity(kAvailable);
-    coverage_ = 0;
+  const ToolInfo* maskTool = maskToolOf(tools_.page);
+  if (!maskTool)
+    clearSnapshot();
+  for (const ToolInfo& row : kTools)
+    if (row.page == tools_.page)
+      iconOf(row.tool)->setOpacity(kAvailable);
+  if (maskTool) {
+    inHandOf(maskTool->tool)->setOpacity(kAvailable);
+    progress_.coverage = 0;
     resetTexture();
-    mask_->setOpacity(kAvailable);
+    face_.mask->setOpacity(kAvailable);
     return;
   }
-  clearSnapshot();
-  for (int t : info.icons)
-    if (t > 0)
-      icons_[t - 1]->setOpacity(kAvailable);
-  if (page_ == tool(kCucumberTray).page) {
-    sliceA_->setVisible(true);
-    sliceB_->setVisible(true);
+  if (tools_.page == tool(Tool::kCucumberTray).page) {
+    tools_.sliceA->setVisible(true);
+    tools_.sliceB->setVisible(true);
   }
 }
 
@@ -187,30 +187,12 @@ void spa_View::onTouchesEnded(const std::vector<eng::Touch*>&, eng::TouchEvent&)
 }
 
 void spa_View::putDown() {
-  eng::AudioEngine& audio = eng::engine().audio();
-  const int t = selected_;
-  if (t == kNoTool || t == kCucumberTray)
-    return;
-  if (isMaskTool(t) || t == kEyeTool) {
-    inHand_[t - 1]->setPosition(tool(t).rest);
-    audio.stopAllEffects();
-  } else if (isShowerTool(t)) {
-    sendOff(inHand_[t - 1].get());
-    icons_[t - 1]->setVisible(true);
-    sendOff(shower_.get());
-    audio.stopAllEffects();
-  } else if (t == 7 || t == 8) {
-    sendOff(inHand_[t - 1].get());
-    icons_[t - 1]->setVisible(true);
-    audio.stopAllEffects();
-  } else if (t == 11) {
-    sendOff(inHand_[t - 1].get());
-    sendOff(steam_.get());
-    icons_[t - 1]->setVisible(true);
-  } else if (t == kCucumberA || t == kCucumberB) {
-    const bool a = t == kCucumberA;
-    eng::Sprite* hand = a ? cucumberAHand_.get() : inHand_[kCucumberTray - 1].get();
-    eng::Sprite* slice = a ? sliceA_.get() : sliceB_.get();
+  const Tool held = tools_.selected;
+  if (isSlice(held)) {
+    // The slice flies back to the panel, where it shows again when it has arrived.
+    const bool a = held == Tool::kCucumberA;
+    eng::Sprite* hand = carried(held);
+    eng::Sprite* slice = a ? tools_.sliceA.get() : tools_.sliceB.get();
     hand->stopAllActions();
     hand->runAction(eng::Sequence::create({
         eng::MoveTo::create(kReturnSeconds, a ? kCucumberAPanel : kCucumberBPanel),
@@ -220,8 +202,66 @@ void spa_View::putDown() {
     slice->runAction(
         eng::Sequence::create({eng::DelayTime::create(kReturnSeconds), eng::Show::create()}));
     setToucheOff(kReturnSeconds);
-  } else {
+    tools_.selected = Tool::kNone;
     return;
   }
-  selected_ = kNoTool;
+  const ToolInfo* row = rowOf(held);
+  // Nothing held, or the tray, which is never carried.
+  if (!row || row->park == Park::kStays)
+    return;
+  park(held);
+  if (row->stopsSounds)
+    eng::engine().audio().stopAllEffects();
+  tools_.selected = Tool::kNone;
+}
+
+void spa_View::park(Tool t) {
+  const ToolInfo& row = tool(t);
+  switch (row.park) {
+    case Park::kToRest:
+      inHandOf(t)->setPosition(row.rest);
+      break;
+    case Park::kAway:
+      sendOff(inHandOf(t));
+      sendOff(emitterOf(row.emitter));
+      iconOf(t)->setVisible(true);
+      break;
+    case Park::kStays:
+      break;
+  }
+}
+
+void spa_View::finishStep(Tool t) {
+  const ToolInfo& row = tool(t);
+  progress_.stepDone[number(t) - 1] = true;
+  if (row.finish.checks)
+    chack_View();
+  if (row.finish.handAt)
+    inHandOf(t)->setPosition(*row.finish.handAt);
+  else
+    park(t);
+  if (row.finish.praises)
+    showToolParticle();
+  if (row.finish.rests)
+    visibleClock(true);
+  tools_.selected = Tool::kNone;
+}
+
+eng::Sprite* spa_View::carried(Tool held) const {
+  if (held == Tool::kCucumberA)
+    return tools_.cucumberAHand.get();
+  // Slice B in hand is the tray's own in-hand image.
+  return inHandOf(held == Tool::kCucumberB ? Tool::kCucumberTray : held);
+}
+
+eng::ParticleSystem* spa_View::emitterOf(ToolEmitter e) const {
+  switch (e) {
+    case ToolEmitter::kShower:
+      return effects_.shower.get();
+    case ToolEmitter::kSteam:
+      return effects_.steam.get();
+    case ToolEmitter::kNone:
+      break;
+  }
+  return nullptr;
 }

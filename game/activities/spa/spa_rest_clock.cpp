@@ -2,7 +2,7 @@
 
 #include "engine/actions/actions.h"
 #include "engine/app/engine.h"
-#include "game/activities/spa/spa_drag.h"
+#include "game/activities/spa/spa_rules.h"
 #include "game/activities/spa/spa_view.h"
 #include "game/app/settings_keys.h"
 
@@ -41,19 +41,19 @@ void spa_View::visibleClock(bool show) {
 void spa_View::startRest() {
   if (touchListener())
     touchListener()->setEnabled(false);
-  overlay_->setPosition(kCentre);
-  overlay_->runAction(eng::ScaleTo::create(kOverlayGrowSeconds, 1.0f));
-  smallHand_->runAction(eng::Sequence::create({
+  clock_.overlay->setPosition(kCentre);
+  clock_.overlay->runAction(eng::ScaleTo::create(kOverlayGrowSeconds, 1.0f));
+  clock_.smallHand->runAction(eng::Sequence::create({
       eng::DelayTime::create(kStillBeforeSeconds),
       eng::RotateBy::create(kTurningSeconds, kSmallHandDegrees),
       eng::DelayTime::create(kStillAfterSeconds),
       eng::CallFunc::create([this] { visibleClock(false); }),
   }));
-  bigHand_->runAction(eng::Sequence::create({
+  clock_.bigHand->runAction(eng::Sequence::create({
       eng::DelayTime::create(kStillBeforeSeconds),
       turns(kBigHandTurns, kTurningSeconds / kBigHandTurns),
   }));
-  secondHand_->runAction(eng::Sequence::create({
+  clock_.secondHand->runAction(eng::Sequence::create({
       eng::DelayTime::create(kStillBeforeSeconds),
       turns(kSecondHandTurns, kTurningSeconds / kSecondHandTurns),
   }));
@@ -62,27 +62,27 @@ void spa_View::startRest() {
 void spa_View::endRest() {
   if (touchListener())
     touchListener()->setEnabled(true);
-  eng::Sprite* eyeTool = inHand_[kEyeTool - 1].get();
+  eng::Sprite* eyeTool = inHandOf(Tool::kEyeTool);
   eyeTool->stopAllActions();
-  eyeTool->runAction(eng::MoveTo::create(kReturnSeconds, tool(kEyeTool).rest));
-  sendOff(leftPatch_.get());
-  sendOff(rightPatch_.get());
-  overlay_->setScale(0, 0);
-  overlay_->setPosition(kRestOverlayAway);
-  leftEyeTarget_ = kLeftEyeTarget;
-  rightEyeTarget_ = kRightEyeTarget;
-  eng::Sprite* handB = inHand_[kCucumberTray - 1].get();
-  eng::Sprite* handA = cucumberAHand_.get();
+  eyeTool->runAction(eng::MoveTo::create(kReturnSeconds, tool(Tool::kEyeTool).rest));
+  sendOff(face_.leftPatch.get());
+  sendOff(face_.rightPatch.get());
+  clock_.overlay->setScale(0, 0);
+  clock_.overlay->setPosition(kRestOverlayAway);
+  progress_.leftEyeTarget = kLeftEyeTarget;
+  progress_.rightEyeTarget = kRightEyeTarget;
+  eng::Sprite* handB = carried(Tool::kCucumberB);
+  eng::Sprite* handA = carried(Tool::kCucumberA);
   handB->setGlobalZOrder(kSliceAfterRestGz);
   handA->setGlobalZOrder(kSliceAfterRestGz);
-  if (cucumberReturnPending_ == 1) {
+  if (progress_.cucumberReturnPending == 1) {
     struct Return {
       eng::Sprite* hand;
       eng::Sprite* slice;
       eng::Vec2 to;
     };
-    for (const Return& r : {Return{handB, sliceB_.get(), kCucumberBReturn},
-                            Return{handA, sliceA_.get(), kCucumberAReturn}}) {
+    for (const Return& r : {Return{handB, tools_.sliceB.get(), kCucumberBReturn},
+                            Return{handA, tools_.sliceA.get(), kCucumberAReturn}}) {
       eng::Sprite* hand = r.hand;
       eng::Sprite* slice = r.slice;
       hand->runAction(eng::Sequence::create({
@@ -91,26 +91,26 @@ void spa_View::endRest() {
           eng::CallFunc::create([hand] { hand->setPosition(offScreen()); }),
       }));
     }
-    cucumberReturnPending_ = 0;
+    progress_.cucumberReturnPending = 0;
   }
-  stepDone_[kCucumberTray - 1] = true;
+  progress_.stepDone[number(Tool::kCucumberTray) - 1] = true;
   // The rest may end the last step missing (the eye tool after everything but the slices).
   chack_View();
   showToolParticle();
 }
 
 void spa_View::chack_View() {
-  for (bool done : stepDone_)
+  for (bool done : progress_.stepDone)
     if (!done)
       return;
   if (background_->opacity() == kAvailable) {
-    if (completion_) {
-      completion_->setPosition(kCompletionEmitter);
-      completion_->resetSystem();
+    if (effects_.completion) {
+      effects_.completion->setPosition(kCompletionEmitter);
+      effects_.completion->resetSystem();
     }
     background_->setOpacity(PhotoScene::kCompletedOpacity);
-    if (panel_)
-      panel_->penal_open();
+    if (settingPanel_)
+      settingPanel_->penal_open();
   }
   eng::SettingsStore& store = eng::engine().settings();
   store.setInt(keys::levelOpen(kUnlockedLevel), 1);

@@ -70,29 +70,29 @@ bool spa_View::init() {
     return false;
   addTouchListener();  // 2
 
-  brushDot_ = sprite(files::kBrushDot);  // 3
-  brushDot_->setPosition(kBrushDotPosition);
-  brushDot_->setScale(kBrushDotScale);
-  add(this, brushDot_, kBrushDotZ);
+  face_.brushDot = sprite(files::kBrushDot);  // 3
+  face_.brushDot->setPosition(kBrushDotPosition);
+  face_.brushDot->setScale(kBrushDotScale);
+  add(this, face_.brushDot, kBrushDotZ);
 
   helper_ = helper_class::create();  // 4
   add(this, helper_, 0, kHelperGz);
 
-  panel_ = SettingPanel::create();  // 5
-  if (panel_) {
-    panel_->setPosition(kPanelPosition);
-    addChild(panel_, kPanelZ);
+  settingPanel_ = SettingPanel::create();  // 5
+  if (settingPanel_) {
+    settingPanel_->setPosition(kPanelPosition);
+    addChild(settingPanel_, kPanelZ);
   }
 
   background_ = sprite(files::kBackground);  // 6
   background_->setPosition(kCentre);
   add(this, background_);
 
-  snow_ = eng::ParticleSnow::create();  // 7
-  if (snow_) {
-    snow_->setPosition(kSnowPosition);
-    snow_->setSpeed(kSnowSpeed);
-    add(this, snow_, kSnowZ);
+  effects_.snow = eng::ParticleSnow::create();  // 7
+  if (effects_.snow) {
+    effects_.snow->setPosition(kSnowPosition);
+    effects_.snow->setSpeed(kSnowSpeed);
+    add(this, effects_.snow, kSnowZ);
   }
 
   buildToolStrip();  // 8, 9
@@ -106,40 +106,40 @@ bool spa_View::init() {
   probe_->setPosition(offScreen());
   add(this, probe_, 0, kProbeGz);
 
-  waterDrops_ = sprite(files::kWaterDrops);  // 28
-  waterDrops_->setPosition(kWaterDrops);
-  add(this, waterDrops_, 0, kWaterDropsGz);
+  face_.waterDrops = sprite(files::kWaterDrops);  // 28
+  face_.waterDrops->setPosition(kWaterDrops);
+  add(this, face_.waterDrops, 0, kWaterDropsGz);
 
-  cucumberAHand_ = sprite(files::kCucumberAInHand);  // 29
-  cucumberAHand_->setPosition(offScreen());
-  add(pages_[tool(kCucumberTray).page].get(), cucumberAHand_, 0, kIconGz);
-  sliceA_ = sprite(files::kCucumberAPanel);  // 30
-  sliceA_->setPosition(kCucumberAPanel);
-  add(pages_[tool(kCucumberTray).page].get(), sliceA_, 0, kIconGz);
-  sliceB_ = sprite(files::kCucumberBPanel);
-  sliceB_->setPosition(kCucumberBPanel);
-  add(pages_[tool(kCucumberTray).page].get(), sliceB_, 0, kIconGz);
+  tools_.cucumberAHand = sprite(files::kCucumberAInHand);  // 29
+  tools_.cucumberAHand->setPosition(offScreen());
+  add(tools_.pages[tool(Tool::kCucumberTray).page].get(), tools_.cucumberAHand, 0, kIconGz);
+  tools_.sliceA = sprite(files::kCucumberAPanel);  // 30
+  tools_.sliceA->setPosition(kCucumberAPanel);
+  add(tools_.pages[tool(Tool::kCucumberTray).page].get(), tools_.sliceA, 0, kIconGz);
+  tools_.sliceB = sprite(files::kCucumberBPanel);
+  tools_.sliceB->setPosition(kCucumberBPanel);
+  add(tools_.pages[tool(Tool::kCucumberTray).page].get(), tools_.sliceB, 0, kIconGz);
 
   const eng::Size size = background_->contentSize();  // 31
-  snapshot_ =
+  face_.snapshot =
       eng::RenderTarget::create(static_cast<int>(size.width), static_cast<int>(size.height));
-  if (snapshot_) {
-    snapshot_->setPosition(kCentre);
-    addChild(snapshot_, kSnapshotZ);
+  if (face_.snapshot) {
+    face_.snapshot->setPosition(kCentre);
+    addChild(face_.snapshot, kSnapshotZ);
   }
 
-  leftEyeTarget_ = kLeftEyeTarget;  // 32
-  rightEyeTarget_ = kRightEyeTarget;
+  progress_.leftEyeTarget = kLeftEyeTarget;  // 32
+  progress_.rightEyeTarget = kRightEyeTarget;
 
   layer_opacity();  // 33
 
-  brushBlend_ = {GL_ZERO, GL_ONE_MINUS_DST_ALPHA};  // 34
+  face_.brushBlend = {GL_ZERO, GL_ONE_MINUS_DST_ALPHA};  // 34
 
-  completion_ = emitter(files::kCompletion);  // 35
-  if (completion_) {
-    completion_->setPosition(kCompletionEmitter);
-    completion_->stopSystem();
-    add(this, completion_, kCompletionZ, kCompletionGz);
+  effects_.completion = emitter(files::kCompletion);  // 35
+  if (effects_.completion) {
+    effects_.completion->setPosition(kCompletionEmitter);
+    effects_.completion->stopSystem();
+    add(this, effects_.completion, kCompletionZ, kCompletionGz);
   }
 
   addBannerPlaceholder();  // 36
@@ -147,51 +147,51 @@ bool spa_View::init() {
 }
 
 void spa_View::buildToolStrip() {
-  strip_ = eng::Node::create();
-  strip_->setPosition(0, 0);
-  addChild(strip_);
+  tools_.strip = eng::Node::create();
+  tools_.strip->setPosition(0, 0);
+  addChild(tools_.strip);
   for (int k = 0; k < kPageCount; ++k) {
-    pages_[k] = eng::Node::create();
-    pages_[k]->setPosition(kPageWidth * static_cast<float>(k), kPageY);
-    add(strip_.get(), pages_[k], 0, kPageGz);
+    tools_.pages[k] = eng::Node::create();
+    tools_.pages[k]->setPosition(kPageWidth * static_cast<float>(k), kPageY);
+    add(tools_.strip.get(), tools_.pages[k], 0, kPageGz);
   }
-  panelStrip_ = sprite(files::kPanelStrip);
-  panelStrip_->setPosition(kPanelStripPosition);
-  panelStrip_->setAnchorPoint({0.5f, 0});
-  add(this, panelStrip_, 0, kPanelStripGz);
+  tools_.panelStrip = sprite(files::kPanelStrip);
+  tools_.panelStrip->setPosition(kPanelStripPosition);
+  tools_.panelStrip->setAnchorPoint({0.5f, 0});
+  add(this, tools_.panelStrip, 0, kPanelStripGz);
 }
 
 void spa_View::buildFace() {
-  character_ = sprite(files::kCharacter);
-  character_->setPosition(kCentre);
-  add(this, character_);
+  face_.character = sprite(files::kCharacter);
+  face_.character->setPosition(kCentre);
+  add(this, face_.character);
 
-  leftBrow_ = sprite(files::kLeftBrow);
-  leftBrow_->setPosition(kLeftBrow);
-  add(this, leftBrow_, kBrowZ);
-  rightBrow_ = sprite(files::kRightBrow);
-  rightBrow_->setPosition(kRightBrow);
-  add(this, rightBrow_, kBrowZ);
+  face_.leftBrow = sprite(files::kLeftBrow);
+  face_.leftBrow->setPosition(kLeftBrow);
+  add(this, face_.leftBrow, kBrowZ);
+  face_.rightBrow = sprite(files::kRightBrow);
+  face_.rightBrow->setPosition(kRightBrow);
+  add(this, face_.rightBrow, kBrowZ);
 
-  frontHair_ = sprite(files::kFrontHair);
-  frontHair_->setPosition(kCentre);
-  add(this, frontHair_, kFrontHairZ);
+  face_.frontHair = sprite(files::kFrontHair);
+  face_.frontHair->setPosition(kCentre);
+  add(this, face_.frontHair, kFrontHairZ);
 
-  leftPatch_ = sprite(files::kLeftEyePatch);
-  leftPatch_->setPosition(kLeftEyePatch);
-  add(this, leftPatch_, kEyePatchZ);
-  rightPatch_ = sprite(files::kRightEyePatch);
-  rightPatch_->setPosition(kRightEyePatch);
-  add(this, rightPatch_, kEyePatchZ);
+  face_.leftPatch = sprite(files::kLeftEyePatch);
+  face_.leftPatch->setPosition(kLeftEyePatch);
+  add(this, face_.leftPatch, kEyePatchZ);
+  face_.rightPatch = sprite(files::kRightEyePatch);
+  face_.rightPatch->setPosition(kRightEyePatch);
+  add(this, face_.rightPatch, kEyePatchZ);
 
-  nextArrow_ = sprite(files::kArrow);
-  nextArrow_->setPosition(kNextArrow);
-  add(this, nextArrow_, 0, kArrowGz);
-  previousArrow_ = sprite(files::kArrow);
-  previousArrow_->setPosition(kPreviousArrow);
-  previousArrow_->setFlippedX(true);
-  previousArrow_->setOpacity(kArrowDimmed);
-  add(this, previousArrow_, 0, kArrowGz);
+  tools_.nextArrow = sprite(files::kArrow);
+  tools_.nextArrow->setPosition(kNextArrow);
+  add(this, tools_.nextArrow, 0, kArrowGz);
+  tools_.previousArrow = sprite(files::kArrow);
+  tools_.previousArrow->setPosition(kPreviousArrow);
+  tools_.previousArrow->setFlippedX(true);
+  tools_.previousArrow->setOpacity(kArrowDimmed);
+  add(this, tools_.previousArrow, 0, kArrowGz);
 
   for (int i = 0; i < kCoverageCount; ++i) {
     eng::Ref<eng::Sprite> point = sprite(files::kCoveragePoint);
@@ -200,63 +200,63 @@ void spa_View::buildFace() {
     point->setTag(kTagNotCovered);
     point->setPosition(kCoveragePoints[i]);
     add(this, point, 0, kCoverageGz);
-    coveragePoints_[i] = point;
+    face_.coveragePoints[i] = point;
   }
 }
 
 void spa_View::buildTools() {
-  for (int t = 1; t <= kToolCount; ++t) {
-    const ToolInfo& info = tool(t);
-    eng::Node* page = pages_[info.page].get();
+  for (const ToolInfo& info : kTools) {
+    const int t = number(info.tool);
+    eng::Node* page = tools_.pages[info.page].get();
     eng::Ref<eng::Sprite> icon = sprite(numbered(files::kIconPattern, t));
     icon->setOpacity(info.page == 0 ? kAvailable : kUnavailable);
     icon->setPosition(info.icon);
     add(page, icon, 0, kIconGz);
     eng::Ref<eng::Sprite> hand = sprite(numbered(files::kInHandPattern, t));
-    if (isShowerTool(t))
+    if (info.step == Step::kShower)
       hand->setAnchorPoint(kShowerAnchor);
     hand->setPosition(info.restsInPanel ? info.rest : offScreen());
     add(page, hand, 0, kInHandGz);
-    icons_[t - 1] = icon;
-    inHand_[t - 1] = hand;
+    tools_.icons[t - 1] = icon;
+    tools_.inHand[t - 1] = hand;
   }
 
   for (int i = 0; i < kPimpleCount; ++i) {
-    pimples_[i] = sprite(files::kPimple);
-    pimples_[i]->setPosition(kPimples[i]);
-    add(this, pimples_[i]);
+    face_.pimples[i] = sprite(files::kPimple);
+    face_.pimples[i]->setPosition(kPimples[i]);
+    add(this, face_.pimples[i]);
   }
 
-  mask_ = sprite(files::kFirstMask);
-  mask_->setPosition(kMaskPosition);
-  mask_->setOpacity(kAvailable);
-  add(this, mask_, kMaskZ);
+  face_.mask = sprite(files::kFirstMask);
+  face_.mask->setPosition(kMaskPosition);
+  face_.mask->setOpacity(kAvailable);
+  add(this, face_.mask, kMaskZ);
 
-  dirt1_ = sprite(numbered(files::kDirtPattern, 1));
-  dirt1_->setPosition(kDirt1);
-  add(this, dirt1_);
-  dirt2_ = sprite(numbered(files::kDirtPattern, 2));
-  dirt2_->setPosition(kDirt2);
-  add(this, dirt2_);
+  face_.dirt1 = sprite(numbered(files::kDirtPattern, 1));
+  face_.dirt1->setPosition(kDirt1);
+  add(this, face_.dirt1);
+  face_.dirt2 = sprite(numbered(files::kDirtPattern, 2));
+  face_.dirt2->setPosition(kDirt2);
+  add(this, face_.dirt2);
 
-  fallingHair_ = sprite(files::kFallingHair);
-  fallingHair_->setScale(kFallingHairScale);
-  fallingHair_->setPosition(offScreen());
-  add(this, fallingHair_, 0, kFallingHairGz);
+  face_.fallingHair = sprite(files::kFallingHair);
+  face_.fallingHair->setScale(kFallingHairScale);
+  face_.fallingHair->setPosition(offScreen());
+  add(this, face_.fallingHair, 0, kFallingHairGz);
 }
 
 void spa_View::buildRestClock() {
-  overlay_ = eng::LayerColor::create({0, 0, 0, kOverlayAlpha});
-  overlay_->setIgnoreAnchorPointForPosition(false);
-  overlay_->setAnchorPoint({0.5f, 0.5f});
-  overlay_->setScale(0, 0);
-  overlay_->setPosition(kRestOverlayAway);
-  add(this, overlay_, kOverlayZ, kOverlayGz);
+  clock_.overlay = eng::LayerColor::create({0, 0, 0, kOverlayAlpha});
+  clock_.overlay->setIgnoreAnchorPointForPosition(false);
+  clock_.overlay->setAnchorPoint({0.5f, 0.5f});
+  clock_.overlay->setScale(0, 0);
+  clock_.overlay->setPosition(kRestOverlayAway);
+  add(this, clock_.overlay, kOverlayZ, kOverlayGz);
 
-  clockFace_ = sprite(files::kClockFace);
-  clockFace_->setPosition(kCentre);
-  clockFace_->setVisible(true);
-  add(overlay_.get(), clockFace_, kOverlayZ, kOverlayGz);
+  clock_.face = sprite(files::kClockFace);
+  clock_.face->setPosition(kCentre);
+  clock_.face->setVisible(true);
+  add(clock_.overlay.get(), clock_.face, kOverlayZ, kOverlayGz);
 
   struct Hand {
     eng::Ref<eng::Sprite>* slot;
@@ -264,60 +264,60 @@ void spa_View::buildRestClock() {
     eng::Vec2 anchor;
   };
   const Hand hands[] = {
-      {&smallHand_, files::kSmallHand, {0.5f, 0}},
-      {&bigHand_, files::kBigHand, {0.5f, 0}},
-      {&secondHand_, files::kSecondHand, {0.5f, 0.3f}},
-      {&clockCentre_, files::kClockCentre, {0.5f, 0.5f}},
+      {&clock_.smallHand, files::kSmallHand, {0.5f, 0}},
+      {&clock_.bigHand, files::kBigHand, {0.5f, 0}},
+      {&clock_.secondHand, files::kSecondHand, {0.5f, 0.3f}},
+      {&clock_.centre, files::kClockCentre, {0.5f, 0.5f}},
   };
   for (const Hand& h : hands) {
     *h.slot = sprite(h.file);
     (*h.slot)->setAnchorPoint(h.anchor);
     (*h.slot)->setPosition(kClockHands);
-    add(clockFace_.get(), *h.slot, kOverlayZ, kOverlayGz);
+    add(clock_.face.get(), *h.slot, kOverlayZ, kOverlayGz);
   }
 }
 
 void spa_View::buildEmitters() {
-  sparkle_ = emitter(files::kSparkle);
-  if (sparkle_) {
-    sparkle_->setPosition(kMaskPosition);
-    sparkle_->stopSystem();
-    add(this, sparkle_, kSparkleZ, kSparkleGz);
+  effects_.sparkle = emitter(files::kSparkle);
+  if (effects_.sparkle) {
+    effects_.sparkle->setPosition(kMaskPosition);
+    effects_.sparkle->stopSystem();
+    add(this, effects_.sparkle, kSparkleZ, kSparkleGz);
   }
-  shower_ = emitter(files::kShower);
-  if (shower_) {
-    shower_->setPosition(offScreen());
-    add(this, shower_, 0, kEmitterUnderToolGz);
+  effects_.shower = emitter(files::kShower);
+  if (effects_.shower) {
+    effects_.shower->setPosition(offScreen());
+    add(this, effects_.shower, 0, kEmitterUnderToolGz);
   }
-  steam_ = emitter(files::kSteam);
-  if (steam_) {
-    steam_->setPosition(offScreen());
-    add(this, steam_, 0, kEmitterUnderToolGz);
+  effects_.steam = emitter(files::kSteam);
+  if (effects_.steam) {
+    effects_.steam->setPosition(offScreen());
+    add(this, effects_.steam, 0, kEmitterUnderToolGz);
   }
-  pimpleEmitter_ = emitter(files::kPimpleBurst);
-  if (pimpleEmitter_) {
-    pimpleEmitter_->setPosition(kPimpleEmitter);
-    pimpleEmitter_->stopSystem();
-    add(this, pimpleEmitter_, kPimpleEmitterZ, kPimpleEmitterGz);
+  effects_.pimples = emitter(files::kPimpleBurst);
+  if (effects_.pimples) {
+    effects_.pimples->setPosition(kPimpleEmitter);
+    effects_.pimples->stopSystem();
+    add(this, effects_.pimples, kPimpleEmitterZ, kPimpleEmitterGz);
   }
 }
 
 void spa_View::clearSnapshot() {
-  if (snapshot_)
-    snapshot_->clear(kTransparent);
+  if (face_.snapshot)
+    face_.snapshot->clear(kTransparent);
 }
 
 void spa_View::resetTexture() {
   banner_space::lift(eng::Director::instance().runningScene());
-  if (snapshot_) {
-    snapshot_->beginWithClear(kTransparent);
-    eng::Node* const face[] = {character_.get(), leftBrow_.get(), rightBrow_.get(), dirt1_.get(),
-                               dirt2_.get()};
+  if (face_.snapshot) {
+    face_.snapshot->beginWithClear(kTransparent);
+    eng::Node* const face[] = {face_.character.get(), face_.leftBrow.get(), face_.rightBrow.get(),
+                               face_.dirt1.get(), face_.dirt2.get()};
     for (eng::Node* node : face)
-      snapshot_->visitNode(node);
-    for (const auto& pimple : pimples_)
-      snapshot_->visitNode(pimple.get());
-    snapshot_->end();
+      face_.snapshot->visitNode(node);
+    for (const auto& pimple : face_.pimples)
+      face_.snapshot->visitNode(pimple.get());
+    face_.snapshot->end();
     if (eng::Renderer* renderer = eng::Director::instance().renderer())
       renderer->render();
   }

@@ -4,9 +4,10 @@
 // treatment and steaming; the slices and the eye treatment end with a timed rest. All eleven
 // steps done unlock level 2.
 //
-// The scene's sources: spa_view.cpp (build, face snapshot), spa_panel.cpp (pages, pick-up,
-// put-down), spa_mask_steps.cpp (masks, showers), spa_face_steps.cpp (brows, pimples, eye
-// tool, steam, slices), spa_rest_clock.cpp (rest clock, completion check).
+// The tools are one table (spa_tools.h). The scene's sources: spa_view.cpp (build, face
+// snapshot), spa_panel.cpp (pages, pick-up, put-down, a finished step), spa_moves.cpp (the
+// tool following the finger), spa_mask_steps.cpp (masks, showers), spa_face_steps.cpp (brows,
+// pimples, eye tool, steam, slices), spa_rest_clock.cpp (rest clock, completion check).
 
 #include <array>
 #include <string>
@@ -16,9 +17,69 @@
 #include "engine/render/render_target.h"
 #include "engine/render/sprite.h"
 #include "game/activities/spa/spa_layout.h"
+#include "game/activities/spa/spa_tools.h"
 #include "game/app/scene_skeleton.h"
 #include "game/common/helper_class.h"
 #include "game/common/setting_panel.h"
+
+namespace spa {
+
+// The girl's face and what lies on it, and the snapshot the mask tools erase.
+struct Face {
+  eng::Ref<eng::Sprite> character, frontHair;
+  eng::Ref<eng::Sprite> leftBrow, rightBrow;    // plucked by the tweezers; tag kTagDone when done
+  eng::Ref<eng::Sprite> leftPatch, rightPatch;  // dark patches under the eyes, gone after a rest
+  eng::Ref<eng::Sprite> dirt1, dirt2;           // faded by the first shower; the eye tool's target
+  std::array<eng::Ref<eng::Sprite>, kPimpleCount> pimples;
+  eng::Ref<eng::Sprite> mask;        // tag kTagDone applied, kTagNotApplied not
+  eng::Ref<eng::Sprite> waterDrops;  // the steam's target, under the background
+  eng::Ref<eng::Sprite> fallingHair;
+  // Invisible points that measure how much of the face a mask tool has passed over.
+  std::array<eng::Ref<eng::Sprite>, kCoverageCount> coveragePoints;
+  // The face drawn over the mask; erased dot by dot with the brush dot and blend.
+  eng::Ref<eng::RenderTarget> snapshot;
+  eng::Ref<eng::Sprite> brushDot;
+  eng::BlendFunc brushBlend;
+};
+
+// The tool panel: its pages on a strip, the tools, the cucumber slices and the page arrows.
+struct ToolPanel {
+  eng::Ref<eng::Sprite> panelStrip;  // the bar behind the pages
+  eng::Ref<eng::Node> strip;         // moved sideways to turn pages
+  std::array<eng::Ref<eng::Node>, kPageCount> pages;
+  std::array<eng::Ref<eng::Sprite>, kToolCount> icons, inHand;  // indexed by tool number - 1
+  eng::Ref<eng::Sprite> cucumberAHand, sliceA, sliceB;
+  eng::Ref<eng::Sprite> nextArrow, previousArrow;
+  int page = 0;
+  Tool selected = Tool::kNone;
+};
+
+// The rest clock on its dark overlay.
+struct RestClock {
+  eng::Ref<eng::LayerColor> overlay;
+  eng::Ref<eng::Sprite> face, smallHand, bigHand, secondHand, centre;
+};
+
+struct Effects {
+  eng::Ref<eng::ParticleSystem> sparkle, pimples, shower, steam, completion, snow;
+};
+
+// How far the steps have come in this visit.
+struct Progress {
+  std::array<bool, kToolCount> stepDone{};  // indexed by tool number - 1
+  int coverage = 0;                         // coverage points passed in this mask step
+  eng::Vec2 stroke, previousStroke;
+  int lastStrokeDots = 0;
+  eng::Vec2 leftEyeTarget, rightEyeTarget;
+  int pimplesRemoved = 0;
+  int browProgress = 0;
+  int cucumbersPlaced = 0;
+  int cucumberReturnPending = 0;
+  bool rubBusy = false;       // the soap sound started less than 0.5 s ago
+  bool tweezersBusy = false;  // a pluck less than 0.4 s ago
+};
+
+}  // namespace spa
 
 class spa_View : public GameLayer {
  public:
@@ -49,51 +110,55 @@ class spa_View : public GameLayer {
   static bool isOffScreen(eng::Vec2 p);
 
   // --- state, for tests and tools (t = 1..11) ---
-  int selectedTool() const { return selected_; }
-  int toolPage() const { return page_; }
-  bool stepDone(int t) const { return stepDone_[t - 1]; }
-  int coverageCount() const { return coverage_; }
-  int pimplesRemoved() const { return pimplesRemoved_; }
-  int browProgress() const { return browProgress_; }
-  int cucumbersPlaced() const { return cucumbersPlaced_; }
-  int cucumberReturnPending() const { return cucumberReturnPending_; }
-  bool rubSoundBusy() const { return rubBusy_; }
-  bool tweezersBusy() const { return tweezersBusy_; }
-  eng::Vec2 strokePoint() const { return stroke_; }
-  eng::Vec2 previousStrokePoint() const { return previousStroke_; }
+  spa::Tool selectedTool() const { return tools_.selected; }
+  int toolPage() const { return tools_.page; }
+  bool stepDone(int t) const { return progress_.stepDone[t - 1]; }
+  int coverageCount() const { return progress_.coverage; }
+  int pimplesRemoved() const { return progress_.pimplesRemoved; }
+  int browProgress() const { return progress_.browProgress; }
+  int cucumbersPlaced() const { return progress_.cucumbersPlaced; }
+  int cucumberReturnPending() const { return progress_.cucumberReturnPending; }
+  bool rubSoundBusy() const { return progress_.rubBusy; }
+  bool tweezersBusy() const { return progress_.tweezersBusy; }
+  eng::Vec2 strokePoint() const { return progress_.stroke; }
+  eng::Vec2 previousStrokePoint() const { return progress_.previousStroke; }
   // Erasing dots drawn by the last move of a mask tool.
-  int lastStrokeDots() const { return lastStrokeDots_; }
+  int lastStrokeDots() const { return progress_.lastStrokeDots; }
 
-  eng::Sprite* icon(int t) const { return icons_[t - 1].get(); }
-  eng::Sprite* inHand(int t) const { return inHand_[t - 1].get(); }
-  eng::Sprite* cucumberAInHand() const { return cucumberAHand_.get(); }
-  eng::Sprite* cucumberSlice(bool a) const { return (a ? sliceA_ : sliceB_).get(); }
+  eng::Sprite* icon(int t) const { return tools_.icons[t - 1].get(); }
+  eng::Sprite* inHand(int t) const { return tools_.inHand[t - 1].get(); }
+  eng::Sprite* cucumberAInHand() const { return tools_.cucumberAHand.get(); }
+  eng::Sprite* cucumberSlice(bool a) const { return (a ? tools_.sliceA : tools_.sliceB).get(); }
   eng::Sprite* background() const { return background_.get(); }
-  eng::Sprite* mask() const { return mask_.get(); }
-  eng::Sprite* brow(bool left) const { return (left ? leftBrow_ : rightBrow_).get(); }
-  eng::Sprite* eyePatch(bool left) const { return (left ? leftPatch_ : rightPatch_).get(); }
-  eng::Sprite* dirt(int n) const { return (n == 1 ? dirt1_ : dirt2_).get(); }
-  eng::Sprite* pimple(int i) const { return pimples_[i].get(); }
-  eng::Sprite* coveragePoint(int i) const { return coveragePoints_[i].get(); }
-  eng::Sprite* waterDrops() const { return waterDrops_.get(); }
+  eng::Sprite* mask() const { return face_.mask.get(); }
+  eng::Sprite* brow(bool left) const { return (left ? face_.leftBrow : face_.rightBrow).get(); }
+  eng::Sprite* eyePatch(bool left) const {
+    return (left ? face_.leftPatch : face_.rightPatch).get();
+  }
+  eng::Sprite* dirt(int n) const { return (n == 1 ? face_.dirt1 : face_.dirt2).get(); }
+  eng::Sprite* pimple(int i) const { return face_.pimples[i].get(); }
+  eng::Sprite* coveragePoint(int i) const { return face_.coveragePoints[i].get(); }
+  eng::Sprite* waterDrops() const { return face_.waterDrops.get(); }
   eng::Sprite* probe() const { return probe_.get(); }
-  eng::Sprite* fallingHair() const { return fallingHair_.get(); }
-  eng::Sprite* nextArrow() const { return nextArrow_.get(); }
-  eng::Sprite* previousArrow() const { return previousArrow_.get(); }
-  eng::Node* toolStrip() const { return strip_.get(); }
-  eng::Node* toolPageNode(int k) const { return pages_[k].get(); }
-  eng::LayerColor* restOverlay() const { return overlay_.get(); }
-  eng::Sprite* smallHand() const { return smallHand_.get(); }
-  eng::Sprite* bigHand() const { return bigHand_.get(); }
-  eng::Sprite* secondHand() const { return secondHand_.get(); }
-  eng::RenderTarget* faceSnapshot() const { return snapshot_.get(); }
-  eng::ParticleSystem* sparkleEmitter() const { return sparkle_.get(); }
-  eng::ParticleSystem* completionEmitter() const { return completion_.get(); }
-  eng::ParticleSystem* showerEmitter() const { return shower_.get(); }
-  eng::ParticleSystem* steamEmitter() const { return steam_.get(); }
-  SettingPanel* panel() const { return panel_.get(); }
+  eng::Sprite* fallingHair() const { return face_.fallingHair.get(); }
+  eng::Sprite* nextArrow() const { return tools_.nextArrow.get(); }
+  eng::Sprite* previousArrow() const { return tools_.previousArrow.get(); }
+  eng::Node* toolStrip() const { return tools_.strip.get(); }
+  eng::Node* toolPageNode(int k) const { return tools_.pages[k].get(); }
+  eng::LayerColor* restOverlay() const { return clock_.overlay.get(); }
+  eng::Sprite* smallHand() const { return clock_.smallHand.get(); }
+  eng::Sprite* bigHand() const { return clock_.bigHand.get(); }
+  eng::Sprite* secondHand() const { return clock_.secondHand.get(); }
+  eng::RenderTarget* faceSnapshot() const { return face_.snapshot.get(); }
+  eng::ParticleSystem* sparkleEmitter() const { return effects_.sparkle.get(); }
+  eng::ParticleSystem* completionEmitter() const { return effects_.completion.get(); }
+  eng::ParticleSystem* showerEmitter() const { return effects_.shower.get(); }
+  eng::ParticleSystem* steamEmitter() const { return effects_.steam.get(); }
+  SettingPanel* panel() const { return settingPanel_.get(); }
   helper_class* helper() const { return helper_.get(); }
-  eng::Vec2 eyeTarget(bool left) const { return left ? leftEyeTarget_ : rightEyeTarget_; }
+  eng::Vec2 eyeTarget(bool left) const {
+    return left ? progress_.leftEyeTarget : progress_.rightEyeTarget;
+  }
 
  protected:
   void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::TouchEvent& event) override;
@@ -109,18 +174,23 @@ class spa_View : public GameLayer {
   void buildEmitters();
   void clearSnapshot();
 
-  // --- pages and pick-up (spa_panel.cpp) ---
+  // --- pages, pick-up and put-down (spa_panel.cpp) ---
   bool pickUp(eng::Vec2 p);
   void scanIcons(eng::Vec2 p);
   void turnPage(int direction);
   void resetCucumbers();
   void putDown();
+  // Where a tool goes when it is put down or its step is done (its row's Park).
+  void park(spa::Tool t);
+  // The step of `t` is done: its flag, the check, the tool put away, the effect, the rest, as
+  // its row says; nothing is held afterwards.
+  void finishStep(spa::Tool t);
 
-  // --- moves (spa_mask_steps.cpp, spa_face_steps.cpp) ---
+  // --- moves (spa_moves.cpp, spa_mask_steps.cpp, spa_face_steps.cpp) ---
   void placeForDrag(eng::Vec2 p);
-  void moveMask(int t, eng::Vec2 p);
+  void moveMask(spa::Tool t, eng::Vec2 p);
   void eraseStroke();
-  void moveShower(int t);
+  void moveShower(spa::Tool t);
   void moveTweezers();
   void movePimpleTool();
   void moveEyeTool();
@@ -130,42 +200,24 @@ class spa_View : public GameLayer {
   bool probeWithin(eng::Vec2 target, float reach) const;
   void sendOff(eng::Node* node);
 
+  // The image that follows the finger for what is held (a slice, or tool t's in-hand image).
+  eng::Sprite* carried(spa::Tool held) const;
+  eng::Sprite* iconOf(spa::Tool t) const { return tools_.icons[spa::number(t) - 1].get(); }
+  eng::Sprite* inHandOf(spa::Tool t) const { return tools_.inHand[spa::number(t) - 1].get(); }
+  eng::ParticleSystem* emitterOf(spa::ToolEmitter e) const;
+
   // --- rest (spa_rest_clock.cpp) ---
   void startRest();
   void endRest();
 
-  eng::Ref<SettingPanel> panel_;
+  eng::Ref<SettingPanel> settingPanel_;
   eng::Ref<helper_class> helper_;
-  eng::Ref<eng::Sprite> background_, panelStrip_, character_, frontHair_;
-  eng::Ref<eng::Sprite> leftBrow_, rightBrow_, leftPatch_, rightPatch_, dirt1_, dirt2_;
-  std::array<eng::Ref<eng::Sprite>, spa::kPimpleCount> pimples_;
-  eng::Ref<eng::Sprite> mask_, waterDrops_;
-  eng::Ref<eng::RenderTarget> snapshot_;
-  eng::Ref<eng::Sprite> brushDot_;
-  eng::BlendFunc brushBlend_;
+  eng::Ref<eng::Sprite> background_;  // its opacity is also the completion marker
+  // Stands for the working tip of the tool in hand; kept out of view under the background.
   eng::Ref<eng::Sprite> probe_;
-  eng::Ref<eng::Node> strip_;
-  std::array<eng::Ref<eng::Node>, spa::kPageCount> pages_;
-  std::array<eng::Ref<eng::Sprite>, spa::kToolCount> icons_, inHand_;
-  eng::Ref<eng::Sprite> cucumberAHand_, sliceA_, sliceB_;
-  eng::Ref<eng::Sprite> fallingHair_;
-  eng::Ref<eng::Sprite> nextArrow_, previousArrow_;
-  eng::Ref<eng::LayerColor> overlay_;
-  eng::Ref<eng::Sprite> clockFace_, smallHand_, bigHand_, secondHand_, clockCentre_;
-  eng::Ref<eng::ParticleSystem> sparkle_, pimpleEmitter_, shower_, steam_, completion_, snow_;
-  std::array<eng::Ref<eng::Sprite>, spa::kCoverageCount> coveragePoints_;
-
-  int coverage_ = 0;
-  eng::Vec2 stroke_, previousStroke_;
-  int lastStrokeDots_ = 0;
-  eng::Vec2 leftEyeTarget_, rightEyeTarget_;
-  int page_ = 0;
-  int selected_ = spa::kNoTool;
-  std::array<bool, spa::kToolCount> stepDone_{};
-  int pimplesRemoved_ = 0;
-  int browProgress_ = 0;
-  int cucumbersPlaced_ = 0;
-  int cucumberReturnPending_ = 0;
-  bool rubBusy_ = false;
-  bool tweezersBusy_ = false;
+  spa::Face face_;
+  spa::ToolPanel tools_;
+  spa::RestClock clock_;
+  spa::Effects effects_;
+  spa::Progress progress_;
 };

@@ -1,48 +1,11 @@
 #pragma once
-// How the tool in hand follows the finger: where its image and the touch probe (the tool's
-// working tip) go, relative to the touch point, for each selected-tool value.
-
-#include <optional>
+// The numbers of the spa's step rules: reaches, opacities, counts, durations, and the sounds and
+// images they name.
 
 #include "engine/core/math.h"
-#include "game/activities/spa/spa_layout.h"
+#include "game/activities/spa/spa_tools.h"
 
 namespace spa {
-
-enum class IconWhileDragging { kLeave, kHide, kShow };
-
-struct DragGeometry {
-  eng::Vec2 hand;  // in-hand image offset
-  float probeScale;
-  eng::Vec2 probe;  // touch probe offset
-  std::optional<float> handGz;
-  IconWhileDragging icon;
-  std::optional<eng::Vec2> emitter;  // the shower or steam emitter's offset
-};
-
-// Null for values that carry nothing (none, the cucumber tray, unknown).
-inline std::optional<DragGeometry> dragGeometry(int selected) {
-  using I = IconWhileDragging;
-  if (isMaskTool(selected))
-    return DragGeometry{{0, 0}, 0.2f, {0, 0}, kDraggedGz, I::kLeave, std::nullopt};
-  if (isShowerTool(selected))
-    return DragGeometry{{-40, 50}, 0.5f, {-125, 50}, kDraggedGz, I::kHide, eng::Vec2{-30, 150}};
-  switch (selected) {
-    case 7:
-      return DragGeometry{{-40, 1}, 0.1f, {-100, 83}, kDraggedLowGz, I::kHide, std::nullopt};
-    case 8:
-      return DragGeometry{{0, 40}, 0.1f, {-20, 135}, kDraggedGz, I::kHide, std::nullopt};
-    case kEyeTool:
-      return DragGeometry{{0, 50}, 0.1f, {0, 50}, std::nullopt, I::kShow, std::nullopt};
-    case 11:
-      return DragGeometry{{0, 0}, 0.2f, {-1, 150}, kDraggedLowGz, I::kHide, eng::Vec2{-20, 100}};
-    case kCucumberA:
-    case kCucumberB:
-      return DragGeometry{{0, 75}, 0.5f, {0, 75}, kDraggedLowGz, I::kLeave, std::nullopt};
-    default:
-      return std::nullopt;
-  }
-}
 
 // Step rules.
 inline constexpr float kMinStrokeUnits = 2;  // moves this short draw no dots
