@@ -114,6 +114,8 @@ class HeadlessContext : public GlContext {
     return {static_cast<float>(width_), static_cast<float>(height_)};
   }
   GLuint framebuffer() const override { return fbo_; }
+  // Our own FBO keeps what was drawn.
+  int bufferAge() const override { return 1; }
 
  private:
   // The context and the FBO that stands in for a window's framebuffer.

@@ -35,6 +35,9 @@ class GlContext {
   virtual Size pixelSize() const = 0;
   // The framebuffer frames draw into.
   virtual GLuint framebuffer() const = 0;
+  // How many frames old the picture in the framebuffer is when the next frame begins (see
+  // Renderer::setScreenBufferAge): 1 when it keeps the last frame, 0 when not known.
+  virtual int bufferAge() const { return 0; }
 };
 
 // A headless context of `width` x `height` pixels, current on return. Null with a one-line

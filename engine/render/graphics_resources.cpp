@@ -141,6 +141,7 @@ void Renderer::releaseGraphics(bool contextCurrent) {
   }
   vbo_ = ibo_ = 0;
   initialised_ = false;
+  invalidateScreen();  // a new context's screen holds nothing of the last picture
 }
 
 bool Renderer::restoreGraphics(std::string* error) {

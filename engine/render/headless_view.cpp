@@ -13,6 +13,7 @@ std::unique_ptr<HeadlessView> HeadlessView::create(int width, int height, std::s
   if (!view->renderer_->init(error))
     return nullptr;
   view->renderer_->setScreenFramebuffer(view->context_->framebuffer());
+  view->renderer_->setScreenBufferAge(view->context_->bufferAge());
   Director& d = Director::instance();
   d.setViewSize({static_cast<float>(width), static_cast<float>(height)});
   view->renderer_->installInto(d);

@@ -208,11 +208,15 @@ void ProgramState::set(const std::string& name, Kind kind, const float* v, int n
     values_.push_back({name, kind, {}, -1});
     it = values_.end() - 1;
     resolvedLink_ = 0;
+    contentId_ = newContentId();
   }
-  it->kind = kind;
-  it->v = {};
+  std::array<float, 9> values{};
   for (int i = 0; i < n; ++i)
-    it->v[static_cast<std::size_t>(i)] = v[i];
+    values[static_cast<std::size_t>(i)] = v[i];
+  if (it->kind != kind || it->v != values)
+    contentId_ = newContentId();
+  it->kind = kind;
+  it->v = values;
 }
 
 void ProgramState::setUniformFloat(const std::string& name, float v) {

@@ -16,6 +16,7 @@
 #include "engine/core/ref.h"
 #include "engine/render/gl.h"
 #include "engine/render/graphics_resources.h"
+#include "engine/render/texture.h"
 
 namespace eng {
 
@@ -113,6 +114,9 @@ class ProgramState : public RefCounted {
   // and equal values, and no callbacks on either (what those upload is not known). A few
   // comparisons; no allocation.
   bool drawsLike(const ProgramState& other) const;
+  // Names the program and values as they are now (see Texture2D::contentId): it changes when a
+  // value does; with a callback (what it uploads is not known) it is new at every call.
+  uint64_t contentId() const { return callbacks_.empty() ? contentId_ : newContentId(); }
 
  private:
   enum class Kind { Float, Int, Vec2, Vec3, Vec4, Mat3 };
@@ -136,6 +140,7 @@ class ProgramState : public RefCounted {
   mutable std::vector<Value> values_;
   mutable std::vector<Callback> callbacks_;
   mutable unsigned resolvedLink_ = 0;  // 0: not resolved (or a uniform was added since)
+  uint64_t contentId_ = newContentId();
 };
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -11,6 +12,7 @@
 #endif
 
 #include "engine/core/log.h"
+#include "engine/render/damage.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/file_utils.h"
@@ -34,6 +36,10 @@ constexpr float kUnblendedMinPixels = 64 * 64;
 // appears late, a few more particles) then grows no vector in a steady frame.
 constexpr std::size_t kInitialPassQuads = 512;
 constexpr std::size_t kInitialPassCommands = 128;
+// Frames older than this (EGL's buffer age) are drawn whole.
+constexpr int kMaxBufferAge = 4;
+// Beyond this share of the screen a frame is drawn whole: drawing box by box would save little.
+constexpr double kWholeFrameShare = 0.8;
 
 // Whether the parallelogram bl, br, tl (tr opposite bl) contains all of clip space.
 bool coversClipSpace(const Quad& q) {
@@ -142,6 +148,8 @@ struct Renderer::Pass {
   Ref<RefCounted> owner;
   bool clearFirst = false;  // the frame's screen pass starts with the clear colour
   bool implicit = false;    // opened by a submission outside any pass
+  bool screen = false;      // the frame's screen pass (damage tracking)
+  bool marked = false;      // its texture's content id is already new (markDrawnInto)
   float scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;  // design to clip space
   std::vector<Command> commands;
   // Released once the pass has run: nodes whose program states call back into them, and what
@@ -212,11 +220,32 @@ void Renderer::recycle(std::unique_ptr<Pass> pass) {
   pass->clips.clear();
   pass->owner = nullptr;
   pass->target = PassTarget{};
-  pass->clearFirst = pass->implicit = false;
+  pass->clearFirst = pass->implicit = pass->screen = pass->marked = false;
   freePasses_.push_back(std::move(pass));
 }
 
-Renderer::Renderer() = default;
+// What the screen shows, as drawn, and where the frame being drawn differs from it.
+struct Renderer::ScreenDamage {
+  DrawnList before, now;
+  bool known = false;  // `before` is what the screen shows, drawn into fbo at that size
+  GLuint fbo = 0;
+  int width = 0, height = 0;
+  Color4F clear;
+  DamageRegion frame;   // this frame against the last
+  DamageRegion damage;  // what is drawn: the frames since the buffer's picture (buffer age)
+  // The last frames' own damage, newest first; `historyWhole`: not known (drawn whole).
+  std::array<DamageRegion, kMaxBufferAge> history;
+  std::array<bool, kMaxBufferAge> historyWhole{};
+  std::vector<ClipBox> clips;  // scratch: the clip stack while the list is made
+};
+
+Renderer::Renderer() : screen_(std::make_unique<ScreenDamage>()) {
+  screen_->historyWhole.fill(true);
+}
+
+void Renderer::invalidateScreen() {
+  screen_->known = false;
+}
 
 Renderer::~Renderer() {
   if (Director::instance().renderer() == this) {
@@ -283,6 +312,7 @@ void Renderer::drawFrame(Scene* scene, Size viewPixels, Size designSize) {
   inFrame_ = openPasses_.empty();
   beginPass(screen);
   openPasses_.back()->clearFirst = true;
+  openPasses_.back()->screen = true;
   if (scene)
     scene->visit(*this, AffineTransform::identity());
   endPass();
@@ -578,11 +608,20 @@ void Renderer::addClip(float globalZ, const Rect* designRect) {
 }
 
 void Renderer::applyClip(std::size_t passBase) const {
-  if (clips_.size() <= passBase) {
+  const bool clipped = clips_.size() > passBase;
+  if (!clipped && !damageBox_) {
     glDisable(GL_SCISSOR_TEST);
     return;
   }
-  const ClipBox& box = clips_.back();
+  ClipBox box = clipped ? clips_.back() : *damageBox_;
+  if (clipped && damageBox_) {  // the clip within the damaged box
+    const GLint x1 = std::min(box.x + box.w, damageBox_->x + damageBox_->w);
+    const GLint y1 = std::min(box.y + box.h, damageBox_->y + damageBox_->h);
+    box.x = std::max(box.x, damageBox_->x);
+    box.y = std::max(box.y, damageBox_->y);
+    box.w = std::max(0, x1 - box.x);
+    box.h = std::max(0, y1 - box.y);
+  }
   glEnable(GL_SCISSOR_TEST);
   glScissor(box.x, box.y, box.w, box.h);
 }
@@ -738,11 +777,13 @@ void Renderer::report(const Pass& pass) {
 
 void Renderer::execute(Pass& pass) {
   ++stats_.passes;
+  if (!pass.marked && pass.target.colour)
+    pass.target.colour->markContentChanged();
+  if (!pass.screen && pass.target.fbo == screenFbo_)
+    invalidateScreen();  // drawn over without the frame's own record
   applyPass(pass);
-  if (pass.clearFirst) {
-    glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  }
+  const std::size_t firstSeen = firstSeenCommand(pass);
+  const bool partial = pass.screen && trackScreen(pass, firstSeen);
   BatchState bs;
   // Clips belong to the pass that pushed them: a nested pass starts unclipped and, when it
   // ends, the enclosing pass's clip is set again.
@@ -755,36 +796,163 @@ void Renderer::execute(Pass& pass) {
   batches_.clear();
   batchVertices_.clear();
 
-  const std::size_t firstSeen = firstSeenCommand(pass);
+  // Quads, clears and clips draw in spans, box by box; custom commands and nested passes run
+  // once, between spans.
+  std::size_t spanStart = 0;
+  bool clearFirst = pass.clearFirst;
   for (std::size_t k = 0; k < pass.order.size(); ++k) {
     const Command& c = pass.commands[pass.order[k]];
-    switch (c.kind) {
-      case Command::Kind::Quads:
-        if (k < firstSeen)
-          stats_.coveredQuads += static_cast<int>(c.count);
-        else
-          queueQuads(bs, pass, c);
-        break;
-      case Command::Kind::Custom:
-        runCustom(bs, pass, c);
-        break;
-      case Command::Kind::Clear:
-        runClear(bs, pass, c);
-        break;
-      case Command::Kind::Pass:
-        runNestedPass(bs, pass, c);
-        break;
-      case Command::Kind::Clip:
-        runClip(bs, pass, c);
-        break;
-    }
+    if (c.kind != Command::Kind::Custom && c.kind != Command::Kind::Pass)
+      continue;
+    drawSpan(bs, pass, spanStart, k, firstSeen, clearFirst, partial);
+    clearFirst = false;
+    spanStart = k + 1;
+    if (c.kind == Command::Kind::Custom)
+      runCustom(bs, pass, c);
+    else
+      runNestedPass(bs, pass, c);
   }
+  drawSpan(bs, pass, spanStart, pass.order.size(), firstSeen, clearFirst, partial);
   drawBatches(bs);
   // A clip left open by its pusher ends with its pass.
   if (clips_.size() > bs.clipBase) {
     clips_.resize(bs.clipBase);
     glDisable(GL_SCISSOR_TEST);
   }
+}
+
+void Renderer::drawSpan(BatchState& bs, Pass& pass, std::size_t from, std::size_t to,
+                        std::size_t firstSeen, bool clearFirst, bool partial) {
+  const std::vector<ClipBox>& boxes = screen_->damage.boxes();
+  const std::size_t passes = partial ? boxes.size() : 1;
+  // Each box starts from the clips in force where the span starts.
+  spanClips_.assign(clips_.begin() + static_cast<std::ptrdiff_t>(bs.clipBase), clips_.end());
+  const float w = static_cast<float>(pass.target.widthPixels);
+  const float h = static_cast<float>(pass.target.heightPixels);
+  for (std::size_t b = 0; b < passes; ++b) {
+    if (partial) {
+      const ClipBox& box = boxes[b];
+      damageBox_ = &box;
+      damageClipSpace_ = {box.x * 2 / w - 1, box.y * 2 / h - 1, box.w * 2 / w, box.h * 2 / h};
+      clips_.resize(bs.clipBase);
+      clips_.insert(clips_.end(), spanClips_.begin(), spanClips_.end());
+    }
+    applyClip(bs.clipBase);
+    if (clearFirst) {
+      glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    for (std::size_t k = from; k < to; ++k) {
+      const Command& c = pass.commands[pass.order[k]];
+      switch (c.kind) {
+        case Command::Kind::Quads:
+          if (k >= firstSeen)
+            queueQuads(bs, pass, c);
+          else if (b == 0)
+            stats_.coveredQuads += static_cast<int>(c.count);
+          break;
+        case Command::Kind::Clear:
+          runClear(bs, pass, c);
+          break;
+        case Command::Kind::Clip:
+          runClip(bs, pass, c);
+          break;
+        case Command::Kind::Custom:
+        case Command::Kind::Pass:
+          break;  // run between spans
+      }
+    }
+    interrupt(bs);  // the next box has another scissor
+  }
+  damageBox_ = nullptr;
+}
+
+void Renderer::markDrawnInto(Pass& pass) {
+  if (pass.target.colour && !pass.marked)
+    pass.target.colour->markContentChanged();
+  pass.marked = true;
+  for (const auto& nested : pass.passes)
+    markDrawnInto(*nested);
+}
+
+bool Renderer::trackScreen(Pass& pass, std::size_t firstSeen) {
+  ScreenDamage& sd = *screen_;
+  const PassTarget& t = pass.target;
+  DrawnList& now = sd.now;
+  now.clear();
+  sd.clips.clear();
+  bool unknowable = false;  // a custom command: what it draws is not known
+  if (pass.clearFirst)
+    now.addClear(clearColor_, nullptr);
+  for (std::size_t k = 0; k < pass.order.size(); ++k) {
+    const Command& c = pass.commands[pass.order[k]];
+    const ClipBox* clip = sd.clips.empty() ? nullptr : &sd.clips.back();
+    switch (c.kind) {
+      case Command::Kind::Quads: {
+        if (k < firstSeen)
+          break;
+        DrawnState state;
+        state.texture = c.texture ? c.texture->contentId() : 0;
+        state.program = c.state ? c.state->contentId() : 0;
+        const BlendFunc blend = c.unblended ? BlendFunc::disabled() : c.blend;
+        state.blendSrc = blend.src;
+        state.blendDst = blend.dst;
+        if (clip) {
+          state.clipped = 1;
+          state.clip = *clip;
+        }
+        now.addQuads(state, &pass.quads[c.first], c.count);
+        break;
+      }
+      case Command::Kind::Clear:
+        now.addClear(pass.clears[c.first], clip);
+        break;
+      case Command::Kind::Clip:
+        if (c.first != kPopClip)
+          sd.clips.push_back(clipBox(t, pass.clips[c.first], clip));
+        else if (!sd.clips.empty())
+          sd.clips.pop_back();
+        break;
+      case Command::Kind::Pass:
+        // Quads after it show what it draws: their textures get new ids now.
+        markDrawnInto(*pass.passes[c.first]);
+        break;
+      case Command::Kind::Custom:
+        unknowable = true;
+        break;
+    }
+  }
+  const bool sameScreen = sd.known && sd.fbo == t.fbo && sd.width == t.widthPixels &&
+                          sd.height == t.heightPixels && sd.clear == clearColor_;
+  const bool known = damageTracking_ && !unknowable && sameScreen;
+  sd.frame.clear();
+  if (known)
+    addDifference(sd.before, now, t.widthPixels, t.heightPixels, sd.frame);
+  bool whole = !known || bufferAge_ < 1 || bufferAge_ > kMaxBufferAge;
+  sd.damage = sd.frame;
+  for (int age = 1; !whole && age < bufferAge_; ++age) {
+    if (sd.historyWhole[static_cast<std::size_t>(age - 1)])
+      whole = true;
+    else
+      sd.damage.add(sd.history[static_cast<std::size_t>(age - 1)]);
+  }
+  for (std::size_t a = kMaxBufferAge - 1; a > 0; --a) {
+    sd.history[a] = sd.history[a - 1];
+    sd.historyWhole[a] = sd.historyWhole[a - 1];
+  }
+  sd.history[0] = sd.frame;
+  sd.historyWhole[0] = !known;
+  const double screenPixels = static_cast<double>(t.widthPixels) * t.heightPixels;
+  if (!whole && static_cast<double>(sd.damage.area()) > kWholeFrameShare * screenPixels)
+    whole = true;
+  std::swap(sd.before, sd.now);
+  sd.known = true;
+  sd.fbo = t.fbo;
+  sd.width = t.widthPixels;
+  sd.height = t.heightPixels;
+  sd.clear = clearColor_;
+  stats_.redrawnPixels += whole ? screenPixels : static_cast<double>(sd.damage.area());
+  return !whole;
 }
 
 std::size_t Renderer::bufferedQuads(const BatchState& bs) const {
@@ -814,14 +982,43 @@ void Renderer::bufferQuads(BatchState& bs, const Quad* from, std::size_t n) {
 }
 
 void Renderer::queueQuads(BatchState& bs, const Pass& pass, const Command& c) {
+  const Quad* quads = &pass.quads[c.first];
+  if (!damageBox_) {
+    queueRun(bs, pass, c, quads, c.count);
+    return;
+  }
+  // Only the quads that reach the box being drawn, in runs.
+  const Rect& box = damageClipSpace_;
+  uint32_t runStart = 0, runLength = 0;
+  for (uint32_t i = 0; i < c.count; ++i) {
+    const Quad& q = quads[i];
+    const bool reaches = std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x}) >= box.minX() &&
+                         std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}) <= box.maxX() &&
+                         std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y}) >= box.minY() &&
+                         std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}) <= box.maxY();
+    if (reaches) {
+      if (runLength == 0)
+        runStart = i;
+      ++runLength;
+      continue;
+    }
+    if (runLength > 0)
+      queueRun(bs, pass, c, quads + runStart, runLength);
+    runLength = 0;
+  }
+  if (runLength > 0)
+    queueRun(bs, pass, c, quads + runStart, runLength);
+}
+
+void Renderer::queueRun(BatchState& bs, const Pass& pass, const Command& c, const Quad* src,
+                        uint32_t count) {
   Texture2D* tex = c.texture;
   ProgramState* state = c.state;
-  const Quad* src = &pass.quads[c.first];
   const BlendFunc blend = c.unblended ? BlendFunc::disabled() : c.blend;
   stats_.unblendedQuads += c.unblended ? static_cast<int>(c.count) : 0;
   if (measureFill_) {
     double& sum = blend == BlendFunc::disabled() ? stats_.opaquePixels : stats_.blendedPixels;
-    for (uint32_t q = 0; q < c.count; ++q)
+    for (uint32_t q = 0; q < count; ++q)
       sum += pixelArea(src[q], pass.target.widthPixels, pass.target.heightPixels);
   }
   // States of equal uniforms (hue sprites at one hue) draw alike: the batch uploads its
@@ -844,7 +1041,7 @@ void Renderer::queueQuads(BatchState& bs, const Pass& pass, const Command& c) {
     bs.blend = blend;
   }
   bool newBatch = !same || batches_.empty();
-  uint32_t left = c.count;
+  uint32_t left = count;
   while (left > 0) {
     if (bufferedQuads(bs) >= kMaxQuadsPerBuffer) {
       drawBatches(bs);

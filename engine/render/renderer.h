@@ -90,6 +90,8 @@ struct FrameStats {
   // Filled pixels of the quads drawn with and without blending (only while fill is measured,
   // see Renderer::setMeasureFill).
   double blendedPixels = 0, opaquePixels = 0;
+  // Screen pixels the frame drew within (all of them when drawn whole; see damage tracking).
+  double redrawnPixels = 0;
   int breaks[static_cast<int>(BatchBreak::kCount)] = {};
   int breaksFor(BatchBreak reason) const { return breaks[static_cast<int>(reason)]; }
 };
@@ -146,6 +148,20 @@ class Renderer {
   // One frame of `scene` onto the screen: view pixels from the director's view size, design
   // space from its design size.
   void drawFrame(Scene* scene, Size viewPixels, Size designSize);
+
+  // --- damage tracking (frames drawn by drawFrame; damage.h) ---
+  // On (the default), a frame draws only where its picture may differ from what the screen
+  // shows, within those boxes (the scissor), and a frame where nothing changed draws nothing.
+  // Off, every frame is drawn whole.
+  void setDamageTracking(bool on) { damageTracking_ = on; }
+  // How many frames old the screen's contents are when the next frame begins: 1 (an FBO of
+  // our own, a window buffer that is kept) means the last frame's picture is there, n the
+  // picture of n frames ago (EGL's buffer age); 0 (the default) unknown: the whole frame is
+  // drawn.
+  void setScreenBufferAge(int age) { bufferAge_ = age; }
+  // The screen was drawn on by something other than this renderer's frames: the next frame
+  // is drawn whole.
+  void invalidateScreen();
 
   // --- submission (called from Node::draw) ---
   // Copies `count` quads (design-space positions) with their state into the current pass.
@@ -231,6 +247,7 @@ class Renderer {
   struct Pass;
   struct Batch;
   struct BatchState;
+  struct ScreenDamage;
   using ClipBox = PixelBox;
   std::unique_ptr<Pass> newPass();
   Pass& submissionPass();
@@ -253,7 +270,16 @@ class Renderer {
   static std::size_t firstSeenCommand(const Pass& pass);
   void report(const Pass& pass);  // to the observer
   void execute(Pass& pass);
+  // Damage tracking of the frame's screen pass: true when only the damaged boxes are drawn.
+  bool trackScreen(Pass& pass, std::size_t firstSeen);
+  // The pass and the passes in it are about to change their textures.
+  static void markDrawnInto(Pass& pass);
+  // Commands [from, to) of the pass's order (quads, clears, clips) once per damaged box.
+  void drawSpan(BatchState& bs, Pass& pass, std::size_t from, std::size_t to, std::size_t firstSeen,
+                bool clearFirst, bool partial);
   void queueQuads(BatchState& bs, const Pass& pass, const Command& c);
+  void queueRun(BatchState& bs, const Pass& pass, const Command& c, const Quad* src,
+                uint32_t count);
   void runCustom(BatchState& bs, Pass& pass, const Command& c);
   void runClear(BatchState& bs, const Pass& pass, const Command& c);
   void runNestedPass(BatchState& bs, Pass& pass, const Command& c);
@@ -283,6 +309,13 @@ class Renderer {
   std::vector<std::unique_ptr<Pass>> freePasses_, ready_;
   std::vector<Batch> batches_;
   std::vector<ClipBox> clips_;  // scissor boxes (pixels) while passes are drawn
+  std::vector<ClipBox> spanClips_;
+  // Damage tracking: the screen as drawn, and the box being drawn (null: no damage box).
+  bool damageTracking_ = true;
+  int bufferAge_ = 0;
+  std::unique_ptr<ScreenDamage> screen_;
+  const ClipBox* damageBox_ = nullptr;
+  Rect damageClipSpace_;  // the box in clip space, for the quads' test
   const Pass* drawingPass_ = nullptr;
   DrawListObserver* observer_ = nullptr;
   bool measureFill_ = false;

@@ -1,6 +1,10 @@
 #include "engine/render/sdl_window_context.h"
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <SDL.h>
+
+#include <cstring>
 
 namespace eng {
 
@@ -35,6 +39,20 @@ std::unique_ptr<SdlWindowContext> SdlWindowContext::create(const std::string& ti
   if (!ctx->makeCurrent())
     return fail("the context cannot be made current");
   return ctx;
+}
+
+int SdlWindowContext::bufferAge() const {
+  EGLDisplay display = eglGetCurrentDisplay();
+  EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+  if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE)
+    return 0;  // not EGL (GLX, say): nothing says the buffer is kept
+  const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+  if (!extensions || !std::strstr(extensions, "EGL_EXT_buffer_age"))
+    return 0;
+  EGLint age = 0;
+  if (!eglQuerySurface(display, surface, EGL_BUFFER_AGE_EXT, &age))
+    return 0;
+  return age;
 }
 
 SdlWindowContext::~SdlWindowContext() {

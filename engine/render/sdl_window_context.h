@@ -25,6 +25,9 @@ class SdlWindowContext : public GlContext {
   void swapBuffers() override;
   Size pixelSize() const override;
   GLuint framebuffer() const override { return 0; }
+  // EGL's buffer age of the window's surface where SDL drives it through EGL (and the driver
+  // tells), else 0.
+  int bufferAge() const override;
   SDL_Window* window() const { return window_; }
 
  private:

@@ -107,6 +107,11 @@ Ref<Texture2D> Texture2D::createEmpty(int width, int height, std::string* error)
   return t;
 }
 
+uint64_t newContentId() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
 Texture2D::Texture2D() : GraphicsResource(Stage::Texture) {}
 
 Texture2D::~Texture2D() {

@@ -65,6 +65,10 @@ void premultiplyAndMeasure(uint8_t* pixels, int width, int height, bool* opaque,
 // After a GL context loss a texture rebuilds itself in place (graphics_resources.h): from its
 // file when it came from one, from a kept copy of its pixels when it was made in code, and
 // empty (for its render target to fill) when it was made empty.
+// A fresh value at every call (never 0): names of drawn content that the renderer compares
+// between frames.
+uint64_t newContentId();
+
 class Texture2D : public RefCounted, private GraphicsResource {
  public:
   Texture2D();
@@ -90,6 +94,10 @@ class Texture2D : public RefCounted, private GraphicsResource {
   // The file the texture came from (empty for render targets).
   const std::string& fileName() const { return fileName_; }
   void setFileName(const std::string& name) { fileName_ = name; }
+  // Names the texels as they are now: no other texture has it, and it changes whenever they do
+  // (a render target drawn into), so equal ids show equal pixels.
+  uint64_t contentId() const { return contentId_; }
+  void markContentChanged() { contentId_ = newContentId(); }
 
  private:
   friend class TextureCache;
@@ -113,6 +121,7 @@ class Texture2D : public RefCounted, private GraphicsResource {
   std::string fileName_;
   Origin origin_ = Origin::Pixels;
   Image kept_;  // premultiplied, for Origin::Pixels only
+  uint64_t contentId_ = newContentId();
 };
 
 // A texture and a rectangle of it (texture pixels, origin top-left). `rotated` means the

@@ -81,6 +81,7 @@ class WindowFrontend final : public Frontend {
     eng::Director& director = eng::Director::instance();
     // A stopped frame loop (background) draws nothing, so there is nothing new to show.
     const bool drew = director.isAnimating() && director.runningScene();
+    renderer_.setScreenBufferAge(context_->bufferAge());
     director.mainLoop(static_cast<float>(kFrameSeconds));
     if (drew)
       context_->swapBuffers();

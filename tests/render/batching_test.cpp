@@ -25,7 +25,9 @@ class BatchingTest : public GlTest {
     return s;
   }
 
+  // A whole frame (damage tracking would draw only what changed since the case before).
   FrameStats frame(const Ref<Scene>& scene) {
+    view().renderer().invalidateScreen();
     drawScene(scene);
     return view().renderer().lastFrameStats();
   }

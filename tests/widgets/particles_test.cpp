@@ -311,6 +311,7 @@ TEST_F(ParticlesTest, AllParticlesOfOneEmitterDrawWithOneCall) {
   scene->addChild(b);
   d.runFor(0.5);
   ASSERT_EQ(a->particleCount() + b->particleCount(), 60);
+  view().renderer().invalidateScreen();  // a whole frame, not the boxes that changed
   drawAndRead();
   const FrameStats& stats = view().renderer().lastFrameStats();
   EXPECT_EQ(stats.quadCommands, 2);

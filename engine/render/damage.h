@@ -1,0 +1,72 @@
+#pragma once
+// Damage tracking: what a frame drew onto the screen, in drawing order, is kept until the next
+// frame; where two such lists differ the picture may differ, and only there is the next frame
+// drawn (with the scissor, into a colour buffer that keeps the rest of the last picture).
+//
+// A pixel is drawn by the quads that cover it, in order, from the frame's clear. Quads found
+// in both lists in the same order (same texture contents, program values, blend, scissor and
+// corners) give the same pixels; every quad found in only one list damages its box. So a pixel
+// outside every damaged box is covered by the same quads in the same order in both frames, and
+// keeps its value.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/renderer.h"
+
+namespace eng {
+
+// Everything besides the corners that decides what a run of quads draws.
+struct DrawnState {
+  enum Kind : uint32_t { kQuads = 0, kClear = 1 };
+  uint64_t texture = 0;  // Texture2D::contentId(), 0 for none
+  uint64_t program = 0;  // ProgramState::contentId(), 0 for the standard program
+  uint32_t blendSrc = 0, blendDst = 0;
+  Kind kind = kQuads;
+  uint32_t clipped = 0;  // 1: `clip` is the scissor box in force
+  PixelBox clip;
+};
+
+// A frame's screen as drawn: runs of quads (and clears) in drawing order.
+class DrawnList {
+ public:
+  void clear();
+  void addQuads(const DrawnState& state, const Quad* quads, std::size_t count);
+  // A clear of the framebuffer (within the clip, when one is in force).
+  void addClear(Color4F color, const PixelBox* clip);
+  std::size_t size() const { return quads_.size(); }
+
+  // Whether unit `i` of this list draws what unit `j` of `other` draws.
+  bool same(std::size_t i, const DrawnList& other, std::size_t j) const;
+  // The pixels unit `i` may change on a `width` x `height` framebuffer; empty when none.
+  PixelBox box(std::size_t i, int width, int height) const;
+
+ private:
+  std::vector<DrawnState> runs_;
+  std::vector<uint32_t> runOf_;  // per unit
+  std::vector<Quad> quads_;      // per unit; a clear's holds its colour
+};
+
+// A few disjoint boxes of pixels. Boxes that touch join; beyond kMaxBoxes the two whose union
+// adds the least area join.
+class DamageRegion {
+ public:
+  static constexpr std::size_t kMaxBoxes = 4;
+  void clear() { boxes_.clear(); }
+  void add(PixelBox box);
+  void add(const DamageRegion& other);
+  bool empty() const { return boxes_.empty(); }
+  const std::vector<PixelBox>& boxes() const { return boxes_; }
+  int64_t area() const;
+
+ private:
+  std::vector<PixelBox> boxes_;
+};
+
+// Adds to `damage` where drawing `now` may give another picture than drawing `before` gave,
+// on a `width` x `height` framebuffer.
+void addDifference(const DrawnList& before, const DrawnList& now, int width, int height,
+                   DamageRegion& damage);
+
+}  // namespace eng

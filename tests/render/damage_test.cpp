@@ -1,0 +1,373 @@
+// Damage tracking: a frame draws only the boxes where its picture may differ from the last
+// one, into the screen that keeps the rest. Whatever changed, the screen must then hold exactly
+// the picture a whole frame draws.
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/render/damage.h"
+#include "engine/render/render_target.h"
+#include "engine/render/sprite.h"
+#include "game/common/sprite_with_hue.h"
+#include "tests/render/gl_test_support.h"
+
+namespace eng::test {
+namespace {
+
+constexpr double kScreenPixels = static_cast<double>(kViewWidth) * kViewHeight;
+
+// Clips its children to a rectangle, as a scroll view does.
+class ClipNode : public Node {
+ public:
+  Rect clip{100, 100, 200, 200};
+  void visit(Renderer& renderer, const AffineTransform& parentToWorld) override {
+    renderer.pushClip(0, clip);
+    Node::visit(renderer, parentToWorld);
+    renderer.popClip(0);
+  }
+};
+
+// Paints a dot into a render target from inside the frame (a nested pass at its place in the
+// order), as the spa's scratch layer does with the finger's dots.
+class Painter : public Node {
+ public:
+  Ref<RenderTarget> target;
+  Ref<Sprite> dot;
+  bool paintNext = false;
+  void draw(Renderer&, const AffineTransform&) override {
+    if (!paintNext || !target || !dot)
+      return;
+    paintNext = false;
+    target->begin();
+    target->visitNode(dot.get());
+    target->end();
+  }
+};
+
+class DamageTest : public GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    writeGradientPng("background.png", kViewWidth, kViewHeight);
+    writeSolidPng("red.png", 40, 40, {255, 0, 0, 160});
+    writeSolidPng("green.png", 40, 40, {0, 255, 0, 255});
+    writeSolidPng("blue.png", 30, 30, {0, 0, 255, 200});
+  }
+
+  void writeGradientPng(const std::string& name, int w, int h) const {
+    Image image;
+    image.width = w;
+    image.height = h;
+    image.pixels.resize(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        uint8_t* p = image.pixel(x, y);
+        p[0] = static_cast<uint8_t>(x * 255 / w);
+        p[1] = static_cast<uint8_t>(y * 255 / h);
+        p[2] = static_cast<uint8_t>((x + y) % 256);
+        p[3] = 255;
+      }
+    }
+    std::string error;
+    ASSERT_TRUE(savePngFile(path(name), image, &error)) << error;
+  }
+
+  // A scene with a bit of everything the game draws.
+  struct World {
+    Ref<Scene> scene;
+    Ref<Sprite> background, moving, translucent;
+    Ref<SpriteWithHue> hue;
+    Ref<Node> group;
+    Ref<ClipNode> clipped;
+    Ref<Sprite> insideClip;
+    Ref<RenderTarget> target;
+    Ref<Painter> painter;
+  };
+
+  World build() {
+    World w;
+    w.scene = Scene::create();
+    w.background = Sprite::create("background.png");
+    w.background->setPosition(kViewWidth / 2.0f, kViewHeight / 2.0f);
+    w.scene->addChild(w.background);
+    w.moving = Sprite::create("red.png");
+    w.moving->setPosition(200, 300);
+    w.scene->addChild(w.moving);
+    w.translucent = Sprite::create("blue.png");
+    w.translucent->setPosition(210, 310);
+    w.scene->addChild(w.translucent);
+    w.hue = SpriteWithHue::create("green.png");
+    w.hue->setPosition(400, 700);
+    w.scene->addChild(w.hue);
+    w.group = Node::create();
+    w.group->setPosition(300, 900);
+    for (int i = 0; i < 3; ++i) {
+      Ref<Sprite> s = Sprite::create(i % 2 ? "red.png" : "blue.png");
+      s->setPosition(static_cast<float>(i * 25), 0);
+      w.group->addChild(s);
+    }
+    w.scene->addChild(w.group);
+    w.clipped = make<ClipNode>();
+    w.insideClip = Sprite::create("green.png");
+    w.insideClip->setPosition(110, 110);
+    w.clipped->addChild(w.insideClip);
+    w.scene->addChild(w.clipped);
+    w.target = RenderTarget::create(64, 64);
+    w.target->setPosition(500, 200);
+    w.scene->addChild(w.target);
+    w.target->beginWithClear({0.2f, 0.4f, 0.6f, 1});
+    w.target->end();
+    w.painter = make<Painter>();
+    w.painter->target = w.target;
+    w.painter->dot = Sprite::create("red.png");
+    w.painter->dot->setPosition(20, 20);
+    w.scene->addChild(w.painter, 10);
+    return w;
+  }
+
+  // Where two screens differ: the number of pixels and the first one (design space).
+  static std::string difference(const Image& a, const Image& b) {
+    if (a.width != b.width || a.height != b.height)
+      return "sizes differ";
+    int count = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < a.height; ++y) {
+      for (int x = 0; x < a.width; ++x) {
+        if (std::memcmp(a.pixel(x, y), b.pixel(x, y), 4) != 0) {
+          if (count++ == 0) {
+            firstX = x;
+            firstY = a.height - 1 - y;
+          }
+        }
+      }
+    }
+    if (count == 0)
+      return "";
+    return std::to_string(count) + " pixels, the first at (" + std::to_string(firstX) + ", " +
+           std::to_string(firstY) + ")";
+  }
+
+  // The same frame drawn whole.
+  Image wholeFrame(const Ref<Scene>& scene) {
+    view().renderer().invalidateScreen();
+    return drawScene(scene);
+  }
+};
+
+TEST_F(DamageTest, EveryKindOfChangeLeavesTheWholeFramesPicture) {
+  struct Case {
+    const char* name;
+    std::function<void(World&)> change;
+    bool local;  // only part of the screen needs drawing
+  };
+  const std::vector<Case> cases = {
+      {"move", [](World& w) { w.moving->setPosition(260, 340); }, true},
+      {"rotation and scale",
+       [](World& w) {
+         w.moving->setRotation(30);
+         w.moving->setScale(1.5f);
+       },
+       true},
+      {"opacity", [](World& w) { w.translucent->setOpacity(90); }, true},
+      {"texture", [](World& w) { w.translucent->setTexture("green.png"); }, true},
+      {"hue", [](World& w) { w.hue->setHue(2.0f); }, true},
+      {"colour",
+       [](World& w) {
+         w.moving->setColor({0, 128, 255});
+       },
+       true},
+      {"child added",
+       [](World& w) {
+         Ref<Sprite> s = Sprite::create("green.png");
+         s->setPosition(-40, 10);
+         w.group->addChild(s);
+       },
+       true},
+      {"child removed", [](World& w) { w.group->children()[1]->removeFromParent(); }, true},
+      {"hidden", [](World& w) { w.translucent->setVisible(false); }, true},
+      {"reordered", [](World& w) { w.moving->setLocalZOrder(5); }, true},
+      {"a parent moves", [](World& w) { w.group->setPosition(320, 880); }, true},
+      {"inside a clip", [](World& w) { w.insideClip->setPosition(150, 160); }, true},
+      {"the clip moves",
+       [](World& w) {
+         w.clipped->clip = {80, 120, 220, 150};
+       },
+       true},
+      {"render target painted between frames",
+       [](World& w) {
+         w.target->begin();
+         w.target->visitNode(w.painter->dot.get());
+         w.target->end();
+       },
+       true},
+      {"render target painted within the frame", [](World& w) { w.painter->paintNext = true; },
+       true},
+      {"clear colour",
+       [this](World&) {
+         view().renderer().setClearColor({0.5f, 0, 0, 1});
+       },
+       false},
+      {"background swapped", [](World& w) { w.background->setTexture("blue.png"); }, false},
+  };
+  // The screens of the two frames after the change, and what they redrew.
+  struct Played {
+    Image screens[2];
+    double redrawn = 0;
+  };
+  const auto play = [this](const Case& c, bool tracked) {
+    Renderer& r = view().renderer();
+    r.setClearColor({0, 0, 0, 1});
+    r.setDamageTracking(tracked);
+    World w = build();
+    drawScene(w.scene);
+    drawScene(w.scene);
+    c.change(w);
+    Played p;
+    for (Image& screen : p.screens) {
+      screen = drawScene(w.scene);
+      p.redrawn += r.lastFrameStats().redrawnPixels;
+    }
+    r.setDamageTracking(true);
+    Director::instance().reset();
+    return p;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Played whole = play(c, false), tracked = play(c, true);
+    if (c.local) {
+      EXPECT_LT(tracked.redrawn, kScreenPixels / 4) << "a local change redraws a part";
+    }
+    EXPECT_GT(tracked.redrawn, 0);
+    for (int f = 0; f < 2; ++f)
+      EXPECT_EQ(difference(tracked.screens[f], whole.screens[f]), "") << "frame " << f;
+  }
+}
+
+TEST_F(DamageTest, AFrameWithoutChangeDrawsNothingAndKeepsThePicture) {
+  World w = build();
+  const Image first = drawScene(w.scene);
+  const Image second = drawScene(w.scene);
+  const FrameStats st = view().renderer().lastFrameStats();
+  EXPECT_EQ(st.drawCalls, 0);
+  EXPECT_EQ(st.redrawnPixels, 0);
+  EXPECT_EQ(difference(first, second), "");
+  EXPECT_EQ(difference(second, wholeFrame(w.scene)), "");
+}
+
+TEST_F(DamageTest, ABufferOfUnknownOrOlderPictureIsDrawnEnough) {
+  Renderer& r = view().renderer();
+  World w = build();
+  drawScene(w.scene);
+  struct Case {
+    int age;
+    bool changeBefore, changeNow;
+    double redrawn;  // -1: some, but not all
+  };
+  const std::vector<Case> cases = {
+      {1, false, false, 0},
+      {1, true, false, 0},               // the last frame's change is on screen already
+      {2, true, false, -1},              // two frames old: the last frame's change is not
+      {0, false, false, kScreenPixels},  // unknown: everything
+      {9, false, false, kScreenPixels},  // older than kept: everything
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("age " + std::to_string(c.age));
+    r.setScreenBufferAge(1);
+    if (c.changeBefore)
+      w.moving->setPositionX(w.moving->position().x + 7);
+    drawScene(w.scene);
+    drawScene(w.scene);  // settled unless the case changes the frame before the measured one
+    if (c.changeBefore) {
+      w.moving->setPositionX(w.moving->position().x + 7);
+      drawScene(w.scene);
+    }
+    r.setScreenBufferAge(c.age);
+    drawScene(w.scene);
+    const double redrawn = r.lastFrameStats().redrawnPixels;
+    if (c.redrawn >= 0) {
+      EXPECT_EQ(redrawn, c.redrawn);
+    } else {
+      EXPECT_GT(redrawn, 0);
+      EXPECT_LT(redrawn, kScreenPixels);
+    }
+  }
+  r.setScreenBufferAge(1);
+}
+
+// --- the comparison itself, without GL ---
+
+Quad square(float x, float y, float size) {
+  Quad q;
+  q.bl.x = q.tl.x = x;
+  q.br.x = q.tr.x = x + size;
+  q.bl.y = q.br.y = y;
+  q.tl.y = q.tr.y = y + size;
+  return q;
+}
+
+TEST(DamageRegionTest, BoxesStayDisjointAndFew) {
+  DamageRegion d;
+  d.add({0, 0, 10, 10});
+  d.add({5, 5, 10, 10});  // overlaps: joins
+  ASSERT_EQ(d.boxes().size(), 1u);
+  EXPECT_EQ(d.boxes()[0].w, 15);
+  d.add({100, 100, 5, 5});
+  EXPECT_EQ(d.boxes().size(), 2u);
+  for (int i = 0; i < 20; ++i)
+    d.add({200 + i * 20, 400, 4, 4});
+  EXPECT_LE(d.boxes().size(), DamageRegion::kMaxBoxes);
+  for (std::size_t a = 0; a < d.boxes().size(); ++a) {
+    for (std::size_t b = a + 1; b < d.boxes().size(); ++b) {
+      const PixelBox &p = d.boxes()[a], &q = d.boxes()[b];
+      const bool overlap = p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h;
+      EXPECT_FALSE(overlap) << a << " and " << b;
+    }
+  }
+  d.add({0, 0, 0, 5});  // empty: nothing
+  EXPECT_LE(d.boxes().size(), DamageRegion::kMaxBoxes);
+}
+
+TEST(DamageRegionTest, DifferenceTable) {
+  // A 100 x 100 framebuffer; quads in clip space.
+  const DrawnState plain{};
+  DrawnState other = plain;
+  other.texture = 7;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<DrawnState, Quad>> before, now;
+    int64_t area;  // of the damage
+  };
+  const Quad a = square(-0.5f, -0.5f, 0.25f), b = square(0.25f, 0.25f, 0.25f);
+  const Quad c = square(-0.75f, 0.5f, 0.25f);
+  // A square a quarter wide spans 12.5 pixels: 13 or 14 whole ones, and a margin pixel each
+  // side, 15 x 15.
+  const std::vector<Case> cases = {
+      {"the same list", {{plain, a}, {plain, b}}, {{plain, a}, {plain, b}}, 0},
+      {"one quad moved", {{plain, a}, {plain, b}}, {{plain, a}, {plain, c}}, 2 * 225},
+      {"one inserted in the middle",
+       {{plain, a}, {plain, b}},
+       {{plain, a}, {plain, c}, {plain, b}},
+       225},
+      {"one removed from the front",
+       {{plain, c}, {plain, a}, {plain, b}},
+       {{plain, a}, {plain, b}},
+       225},
+      {"another texture in place", {{plain, a}, {plain, b}}, {{other, a}, {plain, b}}, 225},
+      // Apart, they overlap nowhere: only the one drawn out of order damages its box.
+      {"order swapped", {{plain, a}, {plain, b}}, {{plain, b}, {plain, a}}, 225},
+  };
+  for (const Case& k : cases) {
+    DrawnList before, now;
+    for (const auto& [state, quad] : k.before)
+      before.addQuads(state, &quad, 1);
+    for (const auto& [state, quad] : k.now)
+      now.addQuads(state, &quad, 1);
+    DamageRegion d;
+    addDifference(before, now, 100, 100, d);
+    EXPECT_EQ(d.area(), k.area) << k.name;
+  }
+}
+
+}  // namespace
+}  // namespace eng::test
