@@ -43,6 +43,15 @@ std::string withSeparator(std::string dir) {
   return dir;
 }
 
+// A directory as an absolute path with its separator: a relative name is resolved against the
+// working directory now, so that no later lookup reads it relative to something else (the
+// resources, or another working directory).
+std::string absoluteDirectory(const std::string& dir) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(dir.empty() ? fs::path(".") : fs::path(dir), ec);
+  return withSeparator(ec ? dir : absolute.lexically_normal().string());
+}
+
 struct SplitPath {
   std::string dir;   // with a trailing separator, "./" for a bare name
   std::string base;  // file name
@@ -115,7 +124,7 @@ bool syncDirectory(const std::string& dir, std::string* error) {
 }  // namespace
 
 bool FileUtils::setWritableDirectory(const std::string& dir, std::string* error) {
-  writableDir_ = withSeparator(dir);
+  writableDir_ = absoluteDirectory(dir);
   return ensureWritable(error);
 }
 
@@ -142,7 +151,7 @@ bool FileUtils::ensureWritable(std::string* error) const {
 }
 
 void FileUtils::setResourcesDirectory(const std::string& dir) {
-  resourcesDir_ = withSeparator(dir);
+  resourcesDir_ = absoluteDirectory(dir);
 }
 
 std::string FileUtils::fullPathForResource(const std::string& name) const {

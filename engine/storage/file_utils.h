@@ -13,16 +13,18 @@ inline constexpr std::size_t kNoFileSizeLimit = static_cast<std::size_t>(-1);
 
 class FileUtils {
  public:
-  // Sets the directory for settings, photos and copies; a '/' is appended when missing and the
-  // directory is created when missing. Returns false (with a reason) if it cannot be created;
+  // Sets the directory for settings, photos and copies, made absolute against the working
+  // directory of this moment; a '/' is appended when missing and the directory is created
+  // when missing. Returns false (with a reason) if it cannot be created;
   // the directory is set all the same, so a later ensureWritable() can retry.
   bool setWritableDirectory(const std::string& dir, std::string* error = nullptr);
-  // Always ends with '/'. Empty until set.
+  // Absolute, always ends with '/'. Empty until set.
   const std::string& writableDirectory() const { return writableDir_; }
   // Creates the writable directory if missing and checks that files can be made in it.
   bool ensureWritable(std::string* error = nullptr) const;
 
-  // Sets the directory the host ships resources in; a '/' is appended when missing.
+  // Sets the directory the host ships resources in, made absolute as the writable one; a '/'
+  // is appended when missing.
   void setResourcesDirectory(const std::string& dir);
   const std::string& resourcesDirectory() const { return resourcesDir_; }
   // resources directory + name if that file exists (an absolute name is checked as it is);

@@ -78,17 +78,38 @@ int shown(const eng::Image& photo, const eng::Image& gallery, Place place,
   return n;
 }
 
-TEST(DecorationEndToEnd, BoxAndTreeFinishedPhotographedAndShownInTheGallery) {
+// The data directory as the command line names it: the photos are written and read back
+// through it, so a relative name must mean the same directory to every writer and reader.
+struct DataDirCase {
+  const char* name;
+  bool relative;  // "data", from the sandbox as the working directory
+};
+constexpr DataDirCase kDataDirs[] = {{"Absolute", false}, {"Relative", true}};
+void PrintTo(const DataDirCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class DecorationEndToEnd : public ::testing::TestWithParam<DataDirCase> {};
+
+TEST_P(DecorationEndToEnd, BoxAndTreeFinishedPhotographedAndShownInTheGallery) {
   host_test::Sandbox sandbox;
   ASSERT_FALSE(sandbox.root().empty());
   prepareSettings(sandbox.dataDir());
   std::filesystem::create_directories(sandbox.outDir());
 
-  const host_test::RunResult run =
-      host_test::runGlimmora({"--headless", "--script", kScript}, sandbox);
+  std::vector<std::string> args = {"--headless", "--script", kScript};
+  host_test::RunOptions options;
+  if (GetParam().relative) {
+    args.insert(args.end(), {"--data-dir", "data"});
+    options.workingDirectory = sandbox.root();
+  }
+  const host_test::RunResult run = host_test::runGlimmora(args, sandbox, options);
   ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err.find("no image file"), std::string::npos) << run.err;
 
-  const std::filesystem::path keep = GLIMMORA_BINARY_DIR "/screenshots/decoration";
+  const std::filesystem::path keep =
+      std::filesystem::path(GLIMMORA_BINARY_DIR "/screenshots/decoration") /
+      (GetParam().relative ? "relative-data-dir" : "");
   std::filesystem::create_directories(keep);
   for (const char* shot : kShots) {
     ASSERT_TRUE(host_test::fileExists(sandbox.out(shot))) << shot;
@@ -124,5 +145,8 @@ TEST(DecorationEndToEnd, BoxAndTreeFinishedPhotographedAndShownInTheGallery) {
   const std::vector<Probe> boxProbes = {{320, 560}, {300, 520}, {340, 600}, {320, 480}};
   EXPECT_GE(shown(box, gallery, {487, 192, 0.35f}, boxProbes, 48), 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(DataDirectories, DecorationEndToEnd, ::testing::ValuesIn(kDataDirs),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -72,6 +72,8 @@ RunResult runProgram(const std::vector<std::string>& argv, const RunOptions& opt
                                    0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
+  if (!options.workingDirectory.empty())
+    posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
 
   std::map<std::string, std::string> env;
   for (char** e = environ; *e; ++e) {

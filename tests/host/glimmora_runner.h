@@ -38,6 +38,8 @@ struct RunOptions {
   // Variables to set (a value) or to remove (nullopt) in the child's environment.
   std::map<std::string, std::optional<std::string>> env;
   double timeoutSeconds = 120;
+  // Where the child starts; empty: the test's own working directory.
+  std::string workingDirectory;
 };
 
 // Runs `argv` (argv[0] an absolute path) to its end.

@@ -99,6 +99,29 @@ TEST(FileUtils, WritableDirectoryEndsWithSlashAndIsCreated) {
   EXPECT_FALSE(files.ensureWritable());
 }
 
+// Relative names mean the working directory of the moment they are set: a later change of
+// directory, or a lookup of a writable file through the resources, still finds the same place.
+TEST(FileUtils, RelativeDirectoriesAreMadeAbsoluteWhenSet) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("res"));
+  test::writeText(dir.file("res/LevelInfo.plist"), "<plist/>");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.file(""));
+  FileUtils files;
+  std::string error;
+  const bool set = files.setWritableDirectory("data/./photos", &error);
+  files.setResourcesDirectory("res");
+  std::filesystem::current_path(before);
+  ASSERT_TRUE(set) << error;
+
+  EXPECT_EQ(files.writableDirectory(), dir.file("data/photos/"));
+  EXPECT_EQ(files.resourcesDirectory(), dir.file("res/"));
+  test::writeText(files.writableDirectory() + "Dressup_Photo.png", "png");
+  EXPECT_EQ(files.fullPathForResource(files.writableDirectory() + "Dressup_Photo.png"),
+            dir.file("data/photos/Dressup_Photo.png"));
+  EXPECT_EQ(files.fullPathForResource("LevelInfo.plist"), dir.file("res/LevelInfo.plist"));
+}
+
 TEST(FileUtils, ResourceLookupAndReading) {
   TempDir dir;
   std::filesystem::create_directory(dir.file("res"));
