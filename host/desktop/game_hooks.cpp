@@ -7,6 +7,7 @@
 #include "game/bridge/common_bridge.h"
 #include "host/desktop/ads_host.h"
 #include "host/desktop/bridge_methods.h"
+#include "host/desktop/options.h"
 
 namespace host {
 namespace {
@@ -25,25 +26,9 @@ std::vector<std::string_view> splitWords(std::string_view text) {
   return words;
 }
 
-bool isBridgeWord(std::string_view word) {
-  for (std::string_view known : bridgeHostCommandWords()) {
-    if (known == word)
-      return true;
-  }
-  return false;
-}
-
-// Whether an "ads"/"host" line starts with a command word the ad simulation knows.
-bool isAdsWord(std::string_view group, std::string_view word) {
-  for (const AdsCommandHelp& help : adsCommandHelp()) {
-    if (help.group != group)
-      continue;
-    const std::vector<std::string_view> words = splitWords(help.words);
-    if (!words.empty() && words.front() == word)
-      return true;
-  }
-  return false;
-}
+// Words of the ad commands' usage that stand for a banner height and for a flag.
+constexpr std::string_view kPixelsWord = "PX";
+constexpr std::string_view kFlagWord = "true|false";
 
 std::string usageList(std::string_view group) {
   std::string out;
@@ -56,6 +41,24 @@ std::string usageList(std::string_view group) {
       out += std::string(out.empty() ? "" : ", ") + std::string(help.words);
   }
   return out;
+}
+
+// The argument a word of an ad command's usage stands for ("PX", "[PX]", "true|false",
+// "NAME").
+ArgSpec adsArg(std::string_view usageWord) {
+  const bool optional = usageWord.size() > 2 && usageWord.front() == '[';
+  const std::string name(optional ? usageWord.substr(1, usageWord.size() - 2) : usageWord);
+  // Banner heights, in pixels: no taller than the largest view.
+  ArgSpec arg = name == kPixelsWord ? number(name, 0, kMaxViewEdgePixels) : word(name);
+  return optional ? optionalArg(arg) : arg;
+}
+
+// The words of a line again, as the ad simulation reads them.
+std::vector<std::string_view> wordsOf(std::string_view verb, const ScriptArgs& args) {
+  std::vector<std::string_view> words = {verb};
+  for (std::size_t i = 0; i < args.count(); ++i)
+    words.push_back(args.text(i));
+  return words;
 }
 
 bool adsSetUp = false;
@@ -87,38 +90,60 @@ void unregisterGameHostMethods() {
   adsSetUp = false;
 }
 
-// "host WORDS" plays the host activity's callbacks into the game; "ads WORDS" changes what the
-// simulated ad networks answer.
+// "host WORD ..." plays the host activity's callbacks into the game; "ads WORD ..." changes
+// what the simulated ad networks answer. Each is a command of its own, so that its arguments
+// are checked with the rest of the script before anything runs; a line whose word neither
+// knows is refused with the list of those it does.
 void addGameScriptCommands(ScriptCommandTable& table) {
-  for (std::string_view group : {std::string_view("host"), std::string_view("ads")}) {
+  for (std::string_view verb : bridgeHostCommandWords()) {
+    table.add({"host " + std::string(verb),
+               {},
+               "the host's callback " + std::string(verb),
+               nullptr,
+               [verb](ScriptHost&, const ScriptArgs&) {
+                 std::string why;
+                 return runBridgeHostCommand(verb, &why) ? StepResult::next()
+                                                         : StepResult::fail(why);
+               }});
+  }
+  for (const AdsCommandHelp& help : adsCommandHelp()) {
+    const std::vector<std::string_view> usage = splitWords(help.words);
     ScriptCommand command;
-    command.name = std::string(group);
-    command.args = {text("WORDS")};
-    command.help = "host callbacks and simulated ad networks: " + usageList(group);
-    command.check = [group](const ScriptArgs& args, ParseState&) -> std::string {
-      const std::vector<std::string_view> words = splitWords(args.text(0));
-      const std::string_view first = words.empty() ? std::string_view() : words.front();
-      const bool known = (group == "host" && isBridgeWord(first)) || isAdsWord(group, first);
-      if (known)
+    command.name = std::string(help.group) + " " + std::string(usage.front());
+    for (std::size_t i = 1; i < usage.size(); ++i)
+      command.args.push_back(adsArg(usage[i]));
+    command.help = std::string(help.help);
+    const bool flagLast = usage.size() > 1 && usage.back() == kFlagWord;
+    command.check = [flagLast](const ScriptArgs& args, ParseState&) -> std::string {
+      if (!flagLast)
         return {};
-      return "unknown " + std::string(group) + " command \"" + std::string(first) +
-             "\" (known: " + usageList(group) + ")";
+      const std::string& flag = args.text(args.count() - 1);
+      if (flag == "true" || flag == "false")
+        return {};
+      return "the last word must be true or false, got \"" + flag + "\"";
     };
-    command.run = [group](ScriptHost&, const ScriptArgs& args) {
-      const std::vector<std::string_view> words = splitWords(args.text(0));
+    const std::string verb(usage.front());
+    const bool ads = help.group == "ads";
+    command.run = [verb, ads](ScriptHost&, const ScriptArgs& args) {
+      const std::vector<std::string_view> words = wordsOf(verb, args);
       std::string why;
-      bool done;
-      if (group == "host" && isBridgeWord(words.front())) {
-        done = words.size() == 1 ? runBridgeHostCommand(words.front(), &why)
-                                 : (why = "takes no arguments", false);
-      } else if (group == "host") {
-        done = runAdsHostCommand(words, &why);
-      } else {
-        done = runAdsCommand(words, &why);
-      }
+      const bool done = ads ? runAdsCommand(words, &why) : runAdsHostCommand(words, &why);
       return done ? StepResult::next() : StepResult::fail(why);
     };
     table.add(std::move(command));
+  }
+  for (std::string_view group : {std::string_view("host"), std::string_view("ads")}) {
+    table.add({std::string(group),
+               {text("WORDS")},
+               "(any other " + std::string(group) + " word is refused)",
+               [group](const ScriptArgs& args, ParseState&) {
+                 const std::string_view first = splitWords(args.text(0)).front();
+                 return "unknown " + std::string(group) + " command \"" + std::string(first) +
+                        "\" (known: " + usageList(group) + ")";
+               },
+               [](ScriptHost&, const ScriptArgs&) {
+                 return StepResult::fail("an unknown command ran");  // refused when parsed
+               }});
   }
   // What Android does to a paused app: every GL object goes; the game must draw on as before.
   table.add({"host context-lost",

@@ -6,8 +6,8 @@
 
 namespace host {
 
-ArgSpec number(std::string name, std::optional<double> min) {
-  return {std::move(name), ArgType::Number, false, min, std::nullopt};
+ArgSpec number(std::string name, std::optional<double> min, std::optional<double> max) {
+  return {std::move(name), ArgType::Number, false, min, max};
 }
 ArgSpec integer(std::string name, std::optional<double> min, std::optional<double> max) {
   return {std::move(name), ArgType::Integer, false, min, max};
@@ -89,6 +89,7 @@ std::string readArgs(const ScriptCommand& command, const std::vector<std::string
         if (auto e = rangeError(command, argSpec, *n, word); !e.empty())
           return e;
         value.number = *n;
+        value.text = std::string(word);
         ++next;
         break;
       }
@@ -101,6 +102,7 @@ std::string readArgs(const ScriptCommand& command, const std::vector<std::string
           return e;
         value.integer = *n;
         value.number = static_cast<double>(*n);
+        value.text = std::string(word);
         ++next;
         break;
       }

@@ -33,7 +33,8 @@ struct ArgSpec {
   std::optional<double> min, max;
 };
 
-ArgSpec number(std::string name, std::optional<double> min = std::nullopt);
+ArgSpec number(std::string name, std::optional<double> min = std::nullopt,
+               std::optional<double> max = std::nullopt);
 ArgSpec integer(std::string name, std::optional<double> min, std::optional<double> max);
 ArgSpec word(std::string name);
 ArgSpec text(std::string name);
@@ -44,7 +45,7 @@ ArgSpec optionalArg(ArgSpec argSpec);
 struct ArgValue {
   double number = 0;
   std::int64_t integer = 0;
-  std::string text;
+  std::string text;  // as written (numbers too)
   std::vector<double> numbers;
 };
 

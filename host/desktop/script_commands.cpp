@@ -23,6 +23,23 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kFirstFinger = 0;
 // Accepted distance between an expected and a delivered touch, in design units.
 constexpr float kTouchTolerance = 0.05f;
+// Points a script may name, in design units: the screen and up to one screen's size beyond
+// each edge (where a drag may start or end); anything farther is a mistake in the script.
+constexpr double kDesignWidth = 640, kDesignHeight = 1136;
+constexpr double kMinX = -kDesignWidth, kMaxX = 2 * kDesignWidth;
+constexpr double kMinY = -kDesignHeight, kMaxY = 2 * kDesignHeight;
+// The longest stretch of game time one command may ask for.
+constexpr double kMaxWaitSeconds = 3600;
+
+ArgSpec xArg(std::string name) {
+  return number(std::move(name), kMinX, kMaxX);
+}
+ArgSpec yArg(std::string name) {
+  return number(std::move(name), kMinY, kMaxY);
+}
+ArgSpec secondsArg() {
+  return number("SECONDS", 0, kMaxWaitSeconds);
+}
 
 int framesFor(double seconds) {
   return static_cast<int>(std::lround(seconds / kFrameSeconds));
@@ -73,6 +90,16 @@ std::string checkTouches(const ScriptArgs& a, ParseState& s) {
   const auto& xy = a.numbers(1);
   if (xy.size() % 2 != 0)
     return "wants X Y pairs, got " + std::to_string(xy.size()) + " numbers";
+  for (std::size_t i = 0; i < xy.size(); ++i) {
+    const bool isX = i % 2 == 0;
+    const double low = isX ? kMinX : kMinY, high = isX ? kMaxX : kMaxY;
+    if (xy[i] < low || xy[i] > high) {
+      char text[160];
+      std::snprintf(text, sizeof text, "%s of finger %d must be from %g to %g, got %g",
+                    isX ? "X" : "Y", kFirstFinger + static_cast<int>(i / 2), low, high, xy[i]);
+      return text;
+    }
+  }
   const int fingers = static_cast<int>(xy.size() / 2);
   for (int id = kFirstFinger; id < kFirstFinger + fingers; ++id) {
     const bool down = s.fingersDown.count(id) > 0;
@@ -185,14 +212,14 @@ std::string checkScreenshotName(const ScriptArgs& a, ParseState&) {
 
 void addStandardCommands(ScriptCommandTable& table) {
   table.add({"wait",
-             {number("SECONDS", 0)},
+             {secondsArg()},
              "advance game time",
              nullptr,
              [](ScriptHost& h, const ScriptArgs& a) {
                return nextUnlessClosed(h.advanceFrames(framesFor(a.number(0))));
              }});
   table.add({"tap",
-             {number("X"), number("Y")},
+             {xArg("X"), yArg("Y")},
              "finger 0 down, one frame later up",
              [](const ScriptArgs&, ParseState& s) { return fingerMustBeUp(s); },
              [](ScriptHost& h, const ScriptArgs& a) {
@@ -203,7 +230,7 @@ void addStandardCommands(ScriptCommandTable& table) {
                return StepResult::next();
              }});
   table.add({"down",
-             {number("X"), number("Y")},
+             {xArg("X"), yArg("Y")},
              "finger 0 touches",
              [](const ScriptArgs&, ParseState& s) {
                std::string e = fingerMustBeUp(s);
@@ -215,7 +242,7 @@ void addStandardCommands(ScriptCommandTable& table) {
                return StepResult::next();
              }});
   table.add({"move",
-             {number("X"), number("Y")},
+             {xArg("X"), yArg("Y")},
              "finger 0 moves",
              [](const ScriptArgs&, ParseState& s) { return fingerMustBeDown(s); },
              [](ScriptHost& h, const ScriptArgs& a) {
@@ -223,7 +250,7 @@ void addStandardCommands(ScriptCommandTable& table) {
                return StepResult::next();
              }});
   table.add({"up",
-             {number("X"), number("Y")},
+             {xArg("X"), yArg("Y")},
              "finger 0 lifts",
              [](const ScriptArgs&, ParseState& s) {
                std::string e = fingerMustBeDown(s);
@@ -235,7 +262,7 @@ void addStandardCommands(ScriptCommandTable& table) {
                return StepResult::next();
              }});
   table.add({"drag",
-             {number("X1"), number("Y1"), number("X2"), number("Y2"), number("SECONDS", 0),
+             {xArg("X1"), yArg("Y1"), xArg("X2"), yArg("Y2"), secondsArg(),
               optionalArg(integer("STEPS", 1, 1e6))},
              "finger 0 down, moves spread over the time, up",
              [](const ScriptArgs&, ParseState& s) { return fingerMustBeUp(s); },
@@ -340,7 +367,7 @@ void addStandardCommands(ScriptCommandTable& table) {
 
   // For tests of the host itself.
   table.add({"click-view",
-             {number("PX", 0), number("PY", 0)},
+             {number("PX", 0, kMaxViewEdgePixels), number("PY", 0, kMaxViewEdgePixels)},
              "(tests) left click at window pixels, origin top-left",
              nullptr,
              [](ScriptHost& h, const ScriptArgs& a) {
@@ -348,7 +375,7 @@ void addStandardCommands(ScriptCommandTable& table) {
                return StepResult::next();
              }});
   table.add({"expect-touch",
-             {number("X"), number("Y")},
+             {xArg("X"), yArg("Y")},
              "(tests) fail unless the last touch landed there in design units",
              nullptr,
              [](ScriptHost& h, const ScriptArgs& a) {

@@ -102,7 +102,7 @@ TEST(HostScript, BadLineStopsTheRunBeforeAnythingHappens) {
       {"tap 1 2 3", 4, "tap takes X Y, got more: \"3\""},
       {"tap 1 x", 4, "tap: Y must be a number, got \"x\""},
       {"wait 1.5s", 4, "wait: SECONDS must be a number, got \"1.5s\""},
-      {"wait -1", 4, "wait: SECONDS must be at least 0, got -1"},
+      {"wait -1", 4, "wait: SECONDS must be from 0 to 3600, got -1"},
       {"wait 1e999", 4, "SECONDS must be a number"},
       {"wait nan", 4, "SECONDS must be a number"},
       {"seed 4294967296", 4, "seed: N must be from 0 to 4294967295"},
@@ -122,6 +122,28 @@ TEST(HostScript, BadLineStopsTheRunBeforeAnythingHappens) {
       {"expect-setting Level_1_open", 4, "expect-setting needs KEY VALUE"},
       {"quit now", 4, "quit takes no arguments"},
       {"wait 1\r\ntap", 5, "tap needs X Y"},
+      // Numbers outside what a command can mean: an hour of waiting at most, points at most
+      // one design size (640 x 1136) beyond the screen's edges, pixels within the largest view.
+      {"wait 1e9", 4, "wait: SECONDS must be from 0 to 3600, got 1e9"},
+      {"wait 3600.5", 4, "wait: SECONDS must be from 0 to 3600, got 3600.5"},
+      {"wait inf", 4, "wait: SECONDS must be a number, got \"inf\""},
+      {"wait -nan", 4, "wait: SECONDS must be a number, got \"-nan\""},
+      {"drag 0 0 10 10 7200", 4, "drag: SECONDS must be from 0 to 3600, got 7200"},
+      {"drag 0 0 1281 10 1", 4, "drag: X2 must be from -640 to 1280, got 1281"},
+      {"tap 1e7 10", 4, "tap: X must be from -640 to 1280, got 1e7"},
+      {"tap 10 -1137", 4, "tap: Y must be from -1136 to 2272, got -1137"},
+      {"down 1 2\nmove 1 1e30", 5, "move: Y must be from -1136 to 2272, got 1e30"},
+      {"touches down 100 100 100 1e8", 4,
+       "touches: Y of finger 1 must be from -1136 to 2272, got 1e+08"},
+      {"touches down 100 nan", 4, "touches: X Y must be numbers, got \"nan\""},
+      {"click-view 1e9 0", 4, "click-view: PX must be from 0 to 8192, got 1e9"},
+      {"expect-touch 5000 0", 4, "expect-touch: X must be from -640 to 1280, got 5000"},
+      {"host banner-height 1e9", 4, "host banner-height: PX must be from 0 to 8192, got 1e9"},
+      {"host banner-height nan", 4, "host banner-height: PX must be a number, got \"nan\""},
+      {"host banner-height", 4, "host banner-height needs PX"},
+      {"ads admob-banner-fills inf", 4, "ads admob-banner-fills: PX must be a number"},
+      {"ads admob-fills AdMobBanner maybe", 4, "must be true or false, got \"maybe\""},
+      {"host volume-off now", 4, "host volume-off takes no arguments, got more: \"now\""},
   };
   for (const BadLineCase& c : cases) {
     SCOPED_TRACE(c.lines);
