@@ -169,7 +169,9 @@ bool FileUtils::fileExists(const std::string& path) {
 
 std::optional<std::string> FileUtils::readFile(const std::string& path, std::string* error,
                                                std::size_t maxBytes) {
-  FdGuard fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Without O_NONBLOCK, opening a FIFO waits for a writer for as long as none comes; a regular
+  // file reads the same either way.
+  FdGuard fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
     setError(error, "cannot open '" + path + "': " + errnoText(errno));
     return std::nullopt;

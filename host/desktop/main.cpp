@@ -1,18 +1,15 @@
 // glimmora: the game in a window, or headless driven by a script.
 
 #include <cstdio>
-#include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/storage/file_utils.h"
 #include "host/desktop/game_hooks.h"
 #include "host/desktop/host.h"
 #include "host/desktop/monkey.h"
 #include "host/desktop/options.h"
 #include "host/desktop/script.h"
+#include "host/desktop/script_input.h"
 
 namespace host {
 // The built-in demo (host/demo/demo.script), played headless when no script is given.
@@ -62,13 +59,13 @@ int main(int argc, char** argv) {
 
   // The whole script is read and checked before anything starts.
   std::optional<std::string> source;
-  if (options.scriptPath && *options.scriptPath == "-") {
-    source = std::string(std::istreambuf_iterator<char>(std::cin), {});
-  } else if (options.scriptPath) {
+  if (options.scriptPath) {
     std::string error;
-    source = eng::FileUtils::readFile(*options.scriptPath, &error);
+    source = readScriptSource(*options.scriptPath, &error);
     if (!source) {
-      std::fprintf(stderr, "glimmora: cannot read the script %s: %s\n", options.scriptPath->c_str(),
+      const std::string from =
+          *options.scriptPath == "-" ? "from standard input" : *options.scriptPath;
+      std::fprintf(stderr, "glimmora: cannot read the script %s: %s\n", from.c_str(),
                    error.c_str());
       return kExitFailure;
     }

@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "tests/host/glimmora_runner.h"
 
@@ -248,6 +255,91 @@ TEST(HostRun, FailedExpectationEndsTheRunWithItsLine) {
     EXPECT_EQ(r.exitCode, 1) << runText(args, r);
     EXPECT_TRUE(contains(r.err, "script:3: " + c.message)) << runText(args, r);
     EXPECT_FALSE(fileExists(sandbox.out("after.png"))) << "the run went on after the failure";
+  }
+}
+
+// --- where a script comes from: files, standard input, FIFOs ---
+
+constexpr std::size_t kScriptLimitBytes = 1024 * 1024;
+
+// `quit`, then comment lines up to exactly `bytes`.
+std::string scriptOfSize(std::size_t bytes) {
+  std::string text = "quit\n";
+  const std::string comment = "# " + std::string(76, 'x') + "\n";
+  while (text.size() + comment.size() <= bytes)
+    text += comment;
+  text += "#" + std::string(bytes - text.size() - 2, 'y') + "\n";
+  return text;
+}
+
+struct ScriptSourceCase {
+  std::string name;
+  enum class From { File, StandardInput, Fifo } from;
+  std::string text;
+  bool writerOpensFifo;  // FIFO only: whether anything ever writes to it
+  int exitCode;
+  std::string wantOnStderr;
+  std::string shot = {};  // a screenshot the script takes
+};
+
+TEST(HostRun, ScriptsAreReadWithASizeLimitAndATimeLimit) {
+  using From = ScriptSourceCase::From;
+  std::signal(SIGPIPE, SIG_IGN);  // the writer of a FIFO the reader gave up on
+  const std::vector<ScriptSourceCase> cases = {
+      {"file at the limit", From::File, scriptOfSize(kScriptLimitBytes), false, 0, ""},
+      {"file over the limit", From::File, scriptOfSize(kScriptLimitBytes + 1), false, 1,
+       "is larger than 1 MiB"},
+      {"standard input at the limit", From::StandardInput, scriptOfSize(kScriptLimitBytes), false,
+       0, ""},
+      {"standard input over the limit", From::StandardInput, scriptOfSize(kScriptLimitBytes + 1),
+       false, 1, "cannot read the script from standard input: it is larger than 1 MiB"},
+      {"FIFO with a writer", From::Fifo, "wait 0.1\nscreenshot fifo.png\nquit\n", true, 0, "",
+       "fifo.png"},
+      {"FIFO over the limit", From::Fifo, scriptOfSize(kScriptLimitBytes + 1), true, 1,
+       "is larger than 1 MiB"},
+      {"FIFO that nobody writes to", From::Fifo, "", false, 1, "nothing arrived for 5 s"},
+  };
+  for (const ScriptSourceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    RunOptions options;
+    options.timeoutSeconds = 60;  // a hang ends the run as a failure
+    std::string path = "-";
+    std::thread writer;
+    if (c.from == From::StandardInput) {
+      options.stdinText = c.text;
+    } else if (c.from == From::File) {
+      path = sandbox.write("big.script", c.text);
+    } else {
+      path = sandbox.root() + "script.fifo";
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << std::strerror(errno);
+      if (c.writerOpensFifo) {
+        writer = std::thread([path, text = c.text] {
+          // Blocks until glimmora opens its end; a reader that gives up makes write fail.
+          const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+          for (std::size_t at = 0; fd >= 0 && at < text.size();) {
+            const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+            if (n <= 0)
+              break;
+            at += static_cast<std::size_t>(n);
+          }
+          if (fd >= 0)
+            ::close(fd);
+        });
+      }
+    }
+    const std::vector<std::string> args = {"--headless", "--script", path};
+    const RunResult r = runGlimmora(args, sandbox, options);
+    if (writer.joinable())
+      writer.join();
+    EXPECT_EQ(r.exitCode, c.exitCode) << runText(args, r);
+    if (!c.wantOnStderr.empty()) {
+      EXPECT_TRUE(contains(r.err, c.wantOnStderr)) << runText(args, r);
+      EXPECT_FALSE(fileExists(sandbox.dataDir())) << "the game started";
+    }
+    if (!c.shot.empty()) {
+      EXPECT_TRUE(pngSize(sandbox.out(c.shot))) << runText(args, r);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -151,7 +152,9 @@ TEST(FileUtils, ResourceLookupAndReading) {
   EXPECT_FALSE(FileUtils::fileExists(dir.file("res/none")));
 
   EXPECT_EQ(FileUtils::readFile(dir.file("res/LevelInfo.plist")), "<plist/>");
-  for (const std::string& bad : {dir.file("res/sub"), dir.file("res/none")}) {
+  // A FIFO is refused at once: opening it must not wait for a writer that never comes.
+  ASSERT_EQ(::mkfifo(dir.file("res/fifo").c_str(), 0600), 0);
+  for (const std::string& bad : {dir.file("res/sub"), dir.file("res/none"), dir.file("res/fifo")}) {
     std::string error;
     EXPECT_EQ(FileUtils::readFile(bad, &error), std::nullopt) << bad;
     EXPECT_NE(error.find(bad), std::string::npos) << error;
