@@ -10,6 +10,7 @@
 #include "engine/net/http_client.h"
 #include "engine/platform/desktop/desktop_url_opener.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture.h"
 #include "game/composition/composition.h"
 #include "host/desktop/ads_host.h"
@@ -59,6 +60,26 @@ std::vector<std::string> defaultResourceCandidates() {
   return candidates;
 }
 
+// Files by which a resources directory is known as the game's: the level file, the atlas
+// index and the splash's background, each of another scene family. A directory with none of
+// them is not the game's (empty, or a wrong path) and nothing is started from it; one that
+// lacks only some still starts, and each scene goes on without what it cannot load.
+const char* const kResourceMarkers[] = {"LevelInfo.plist", eng::SpriteFrameCache::kIndexFile,
+                                        "SP_Bg.png"};
+
+// Empty when `files` holds one of the markers, else the message naming the first missing one.
+std::string notTheGamesResources(const eng::FileUtils& files) {
+  for (const char* marker : kResourceMarkers) {
+    if (!files.fullPathForResource(marker).empty())
+      return {};
+  }
+  std::string others;
+  for (std::size_t i = 1; i < std::size(kResourceMarkers); ++i)
+    others += std::string(i > 1 ? " and " : "") + kResourceMarkers[i];
+  return "the resources directory " + files.resourcesDirectory() +
+         " is not the game's: " + kResourceMarkers[0] + " is missing (as are " + others + ")";
+}
+
 }  // namespace
 
 bool displayAvailable() {
@@ -85,14 +106,7 @@ Host::~Host() {
 
 bool Host::preparePaths() {
   eng::FileUtils& files = eng::engine().files();
-  const std::string dataDir =
-      options_.dataDir.empty() ? eng::defaultWritableDirectory(kAppName) : options_.dataDir;
-  std::string error;
-  if (!files.setWritableDirectory(dataDir, &error) || !files.ensureWritable(&error)) {
-    complain("cannot use the data directory " + dataDir + ": " + error);
-    return false;
-  }
-
+  // The resources first: a wrong resources directory makes nothing on disk.
   std::string resources = options_.resourcesDir;
   if (resources.empty()) {
     const auto candidates = defaultResourceCandidates();
@@ -112,6 +126,17 @@ bool Host::preparePaths() {
     return false;
   }
   files.setResourcesDirectory(resources);
+  if (const std::string why = notTheGamesResources(files); !why.empty()) {
+    complain(why);
+    return false;
+  }
+  const std::string dataDir =
+      options_.dataDir.empty() ? eng::defaultWritableDirectory(kAppName) : options_.dataDir;
+  std::string error;
+  if (!files.setWritableDirectory(dataDir, &error) || !files.ensureWritable(&error)) {
+    complain("cannot use the data directory " + dataDir + ": " + error);
+    return false;
+  }
   eng::TextureCache::instance().setResolver(
       [](const std::string& name) { return eng::engine().files().fullPathForResource(name); });
   eng::engine().audio().setPathResolver(

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -52,6 +53,13 @@ TEST(HostCommandLine, ExitCodesAndMessages) {
        1,
        "",
        "{root}no-such-dir"},
+      // A directory, but not the game's: nothing is played from it.
+      {"empty resources",
+       {"--headless", "--resources", "{root}empty-dir"},
+       1,
+       "",
+       "glimmora: the resources directory {root}empty-dir/ is not the game's: LevelInfo.plist is "
+       "missing"},
       {"unwritable data directory",
        {"--headless", "--data-dir", "{root}plain-file/data"},
        1,
@@ -67,6 +75,7 @@ TEST(HostCommandLine, ExitCodesAndMessages) {
     SCOPED_TRACE(c.name);
     Sandbox sandbox;
     sandbox.write("plain-file", "not a directory");
+    std::filesystem::create_directory(sandbox.root() + "empty-dir");
     const auto expand = [&](std::string s) {
       for (std::size_t at; (at = s.find("{root}")) != std::string::npos;)
         s.replace(at, 6, sandbox.root());
