@@ -30,6 +30,10 @@ class InputSink {
   virtual void screenshotRequested() = 0;
 };
 
+// The window events the app's lifecycle follows, by the names scripts use for them.
+inline constexpr const char* kWindowEventNames[] = {"hidden",   "shown",      "minimized",
+                                                    "restored", "focus-lost", "focus-gained"};
+
 class Frontend {
  public:
   virtual ~Frontend() = default;
@@ -45,6 +49,9 @@ class Frontend {
   virtual bool resize(int width, int height, std::string* error) = 0;
   // A key press or release, by its SDL name ("Escape", "F12"), through the window's events.
   virtual bool injectKey(const std::string& name, bool pressed, std::string* error) = 0;
+  // One of the window's lifecycle events (`kWindowEventNames`) through the window's events, as
+  // a window manager sends it.
+  virtual bool injectWindowEvent(const std::string& name, std::string* error) = 0;
   virtual void showMessageBox(const std::string& title, const std::string& text) = 0;
 };
 

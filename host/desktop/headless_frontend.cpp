@@ -36,6 +36,11 @@ class HeadlessFrontend final : public Frontend {
       *error = "there is no window to type into";
     return false;
   }
+  bool injectWindowEvent(const std::string&, std::string* error) override {
+    if (error)
+      *error = "there is no window to send events to";
+    return false;
+  }
   void showMessageBox(const std::string& title, const std::string& text) override {
     eng::logf("message", "%s: %s", title.c_str(), text.c_str());
   }

@@ -372,6 +372,13 @@ bool Host::resizeWindow(int width, int height, std::string* error) {
   return frontend_->resize(width, height, error);
 }
 
+bool Host::sendWindowEvent(const std::string& name, std::string* error) {
+  if (!frontend_->injectWindowEvent(name, error))
+    return false;
+  frontend_->pumpEvents();
+  return true;
+}
+
 bool Host::pressWindowKey(const std::string& name, std::string* error) {
   if (!frontend_->injectKey(name, true, error))
     return false;

@@ -48,6 +48,8 @@ class Host final : public ScriptHost, public InputSink {
   bool resizeWindow(int width, int height, std::string* error) override;
   bool pressWindowKey(const std::string& name, std::string* error) override;
   std::optional<eng::KeyCode> lastKey() const override { return lastKey_; }
+  bool sendWindowEvent(const std::string& name, std::string* error) override;
+  bool inBackground() const override { return inBackground_; }
 
   // --- InputSink ---
   void viewTouches(eng::TouchPhase phase, const std::vector<eng::TouchInput>& touches) override;

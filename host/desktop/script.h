@@ -104,6 +104,10 @@ class ScriptHost {
   virtual bool pressWindowKey(const std::string& name, std::string* error) = 0;
   // The last key the host delivered to the game; nullopt before any.
   virtual std::optional<eng::KeyCode> lastKey() const = 0;
+  // A window lifecycle event ("hidden", "focus-lost", ...) through the window's own events.
+  virtual bool sendWindowEvent(const std::string& name, std::string* error) = 0;
+  // Whether the app is in the background now, however it got there.
+  virtual bool inBackground() const = 0;
 };
 
 // What a command's handler tells the runner.

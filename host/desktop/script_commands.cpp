@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "engine/app/engine.h"
+#include "host/desktop/frontend.h"
 #include "host/desktop/options.h"
 #include "host/desktop/script.h"
 #include "host/desktop/text_parsing.h"
@@ -419,6 +420,46 @@ void addStandardCommands(ScriptCommandTable& table) {
                if (*got != *keyCodeNamed(a.text(0)))
                  return StepResult::fail("expected the key " + a.text(0) + ", got " +
                                          keyName(*got));
+               return StepResult::next();
+             }});
+  table.add({"window-event",
+             {word("NAME")},
+             "(tests, window) a window event: hidden, shown, minimized, restored, focus-lost, "
+             "focus-gained",
+             [](const ScriptArgs& a, ParseState& s) {
+               if (!s.windowed)
+                 return std::string("needs a window (not headless)");
+               for (const char* name : kWindowEventNames) {
+                 if (a.text(0) == name)
+                   return std::string();
+               }
+               return "NAME must be hidden, shown, minimized, restored, focus-lost or "
+                      "focus-gained, got \"" +
+                      a.text(0) + "\"";
+             },
+             [](ScriptHost& h, const ScriptArgs& a) {
+               std::string error;
+               if (!h.sendWindowEvent(a.text(0), &error))
+                 return StepResult::fail(error);
+               return StepResult::next();
+             }});
+  table.add({"expect-app",
+             {word("background|foreground")},
+             "(tests) fail unless the app is in the background (frames stopped) or not",
+             [](const ScriptArgs& a, ParseState&) {
+               return a.text(0) == "background" || a.text(0) == "foreground"
+                          ? std::string()
+                          : "wants background or foreground, got \"" + a.text(0) + "\"";
+             },
+             [](ScriptHost& h, const ScriptArgs& a) {
+               const bool wantBackground = a.text(0) == "background";
+               const bool animating = eng::Director::instance().isAnimating();
+               const std::string state =
+                   std::string(h.inBackground() ? "in the background" : "in the foreground") +
+                   (animating ? ", frames run" : ", frames stopped");
+               if (h.inBackground() != wantBackground || animating == wantBackground)
+                 return StepResult::fail("expected the app in the " + a.text(0) + ", it is " +
+                                         state);
                return StepResult::next();
              }});
   table.add({"resize-window",

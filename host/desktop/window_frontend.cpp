@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/render/sdl_window_context.h"
@@ -35,6 +37,20 @@ PixelSize fittedWindowSize() {
                                  static_cast<double>(usable.h) / kDesignHeight});
   return {std::max(1, static_cast<int>(std::floor(kDesignWidth * scale))),
           std::max(1, static_cast<int>(std::floor(kDesignHeight * scale)))};
+}
+
+// The SDL event of each name in kWindowEventNames, in the same order.
+constexpr SDL_WindowEventID kWindowEvents[] = {
+    SDL_WINDOWEVENT_HIDDEN,   SDL_WINDOWEVENT_SHOWN,      SDL_WINDOWEVENT_MINIMIZED,
+    SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED};
+static_assert(std::size(kWindowEvents) == std::size(kWindowEventNames));
+
+std::optional<Uint8> windowEventNamed(const std::string& name) {
+  for (std::size_t i = 0; i < std::size(kWindowEventNames); ++i) {
+    if (name == kWindowEventNames[i])
+      return static_cast<Uint8>(kWindowEvents[i]);
+  }
+  return std::nullopt;
 }
 
 eng::KeyCode keyCodeFor(SDL_Keycode key) {
@@ -150,6 +166,21 @@ class WindowFrontend final : public Frontend {
     return true;
   }
 
+  bool injectWindowEvent(const std::string& name, std::string* error) override {
+    const auto kind = windowEventNamed(name);
+    if (!kind) {
+      if (error)
+        *error = "no window event is named \"" + name + "\"";
+      return false;
+    }
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(context_->window());
+    event.window.event = *kind;
+    SDL_PushEvent(&event);
+    return true;
+  }
+
   void showMessageBox(const std::string& title, const std::string& text) override {
     eng::logf("message", "%s: %s", title.c_str(), text.c_str());
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(),
@@ -236,12 +267,16 @@ class WindowFrontend final : public Frontend {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         updateViewSize();
         break;
+      // Hidden without being minimised (a window manager's choice) leaves the player as
+      // surely as minimising does.
       case SDL_WINDOWEVENT_MINIMIZED:
+      case SDL_WINDOWEVENT_HIDDEN:
       case SDL_WINDOWEVENT_FOCUS_LOST:
         cancelTouches();
         sink_.enterBackground();
         break;
       case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_SHOWN:
       case SDL_WINDOWEVENT_FOCUS_GAINED:
         sink_.enterForeground();
         break;

@@ -1,7 +1,8 @@
 // Window mode of the glimmora executable on a virtual X server (xvfb-run): the window's size,
 // clicks through SDL's own event queue landing on the right design coordinates with exact-fit
-// stretching, a resize that the view follows, the keys that are the back key, and screenshots
-// of the window (scripted and F12).
+// stretching, a resize that the view follows, the keys that are the back key, the window events
+// that send the app to the background and back, and screenshots of the window (scripted and
+// F12).
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,32 @@ press-key F12
 quit
 )",
        {{"glimmora-001.png", {360, 640}}, {"glimmora-002.png", {360, 640}}}},
+      // As a window manager sends them: hidden (without being minimised), minimised, or the
+      // focus gone each send the app to the background; their opposites bring it back.
+      {"window events of the lifecycle",
+       "1280x1280x24",
+       {"--window-size", "360x640"},
+       R"(wait 0.1
+expect-app foreground
+window-event hidden
+wait 0.2
+expect-app background
+window-event shown
+wait 0.1
+expect-app foreground
+window-event minimized
+wait 0.2
+expect-app background
+window-event restored
+expect-app foreground
+window-event focus-lost
+expect-app background
+window-event focus-gained
+expect-app foreground
+screenshot back.png
+quit
+)",
+       {{"back.png", {360, 640}}}},
       {"design size when the screen has room",
        "1280x1280x24",
        {},
