@@ -63,12 +63,13 @@ TEST(BridgeThreadsTest, NativesFromManyThreadsLandOnTheMainThreadWhileFramesRun)
   start.arrive_and_wait();
   int frames = 0;
   int framesSharing = 0;
-  while (finished.load() < kThreads) {
+  // At least one frame: on a busy machine the callers may all be done before the first.
+  do {
     director.mainLoop(1.0f / 60);
     ++frames;
     // The game's own use of the same state, on the main thread, between the callers' posts.
     framesSharing += isShareRunning ? 1 : 0;
-  }
+  } while (finished.load() < kThreads);
   for (std::thread& caller : callers)
     caller.join();
   director.mainLoop(1.0f / 60);
