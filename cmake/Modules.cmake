@@ -35,7 +35,8 @@ function(glimmora_library name)
 endfunction()
 
 # glimmora_test(NAME SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s]): one GoogleTest executable,
-# run by CTest as one test. Tests run headless: dummy audio, no display needed.
+# run by CTest as one test, linked with the shared fixtures of tests/support. Tests run
+# headless: dummy audio, no display needed.
 function(glimmora_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   foreach(lib IN LISTS ARG_LIBS)
@@ -53,6 +54,11 @@ function(glimmora_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock
                                         glimmora_warnings)
+  # The shared fixtures (tests/support): temporary directories, the headless engine, the runs
+  # of the glimmora executable.
+  if(TARGET glimmora_test_support)
+    target_link_libraries(${name} PRIVATE glimmora_test_support)
+  endif()
   target_compile_definitions(${name} PRIVATE
     GLIMMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" GLIMMORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   add_test(NAME ${name} COMMAND ${name})

@@ -24,6 +24,7 @@
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
 #include "game/composition/composition.h"
+#include "tests/support/temp_dir.h"
 
 namespace ads_test {
 
@@ -55,11 +56,6 @@ class AdsFixture : public ::testing::Test {
   void SetUp() override {
     // The full-screen walk offers the rate-us popup through the bridge.
     composeGame();
-    root_ = std::filesystem::temp_directory_path() /
-            ("glimmora-ads-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
     eng::initHttpGlobal();
     eng::setLogSink([this](std::string_view tag, std::string_view line) {
       std::lock_guard lock(logMutex_);
@@ -77,7 +73,6 @@ class AdsFixture : public ::testing::Test {
     eng::engine().shutdown();
     eng::setLogSink({});
     ads::setServerBaseUrl("");
-    std::filesystem::remove_all(root_);
   }
 
   // What a new run of the process starts from: no ad singleton, empty lists, the store read
@@ -163,7 +158,8 @@ class AdsFixture : public ::testing::Test {
     store().flush();
   }
 
-  std::filesystem::path root_;
+  test_support::TempDir tmp_{"ads"};
+  std::filesystem::path root_ = tmp_.folder();
   std::mutex logMutex_;
   std::vector<std::string> log_;
 };

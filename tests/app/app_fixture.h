@@ -10,14 +10,11 @@
 #include "engine/app/engine.h"
 #include "game/app/app_delegate.h"
 #include "game/composition/composition.h"
+#include "tests/support/temp_dir.h"
 
 class AppFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("glimmora-app-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "resources");
     std::ofstream(root_ / "resources" / "LevelInfo.plist")
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
@@ -27,10 +24,7 @@ class AppFixture : public ::testing::Test {
     files.setResourcesDirectory((root_ / "resources").string());
     eng::engine().audio().open();
   }
-  void TearDown() override {
-    eng::Director::instance().reset();
-    std::filesystem::remove_all(root_);
-  }
+  void TearDown() override { eng::Director::instance().reset(); }
 
   std::string settingsPath() const { return (root_ / "data" / "settings.plist").string(); }
   // One start of the app: a new store read from disk, app-init, launch finished.
@@ -43,5 +37,6 @@ class AppFixture : public ::testing::Test {
   // The file as a later run would find it.
   eng::SettingsStore storeOnDisk() const { return eng::SettingsStore(settingsPath()); }
 
-  std::filesystem::path root_;
+  test_support::TempDir tmp_{"app"};
+  std::filesystem::path root_ = tmp_.folder();
 };

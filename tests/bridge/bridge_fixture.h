@@ -4,11 +4,9 @@
 // URL opener the test controls. Taps and keys go through the engine's event dispatcher.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,11 +21,13 @@
 #include "game/bridge/common_bridge.h"
 #include "game/composition/composition.h"
 #include "game/menus/rate_popup.h"
+#include "tests/support/headless_engine.h"
+#include "tests/support/temp_dir.h"
 
 namespace bridge_test {
 
-inline constexpr int kViewWidth = 640;
-inline constexpr int kViewHeight = 1136;
+using test_support::kViewHeight;
+using test_support::kViewWidth;
 
 struct ImageFixture {
   const char* name;
@@ -54,18 +54,7 @@ class SchemeUrlOpener final : public eng::UrlOpener {
 
 class BridgeFixture : public ::testing::Test {
  public:
-  static eng::HeadlessView& view() {
-    static std::unique_ptr<eng::HeadlessView> shared = [] {
-      std::string error;
-      auto v = eng::HeadlessView::create(kViewWidth, kViewHeight, &error);
-      if (!v) {
-        std::fprintf(stderr, "no headless GL: %s\n", error.c_str());
-        std::abort();
-      }
-      return v;
-    }();
-    return *shared;
-  }
+  static eng::HeadlessView& view() { return test_support::sharedView(); }
 
  protected:
   void SetUp() override {
@@ -74,10 +63,6 @@ class BridgeFixture : public ::testing::Test {
     eng::Director& d = eng::Director::instance();
     d.reset();
     view().renderer().installInto(d);
-    root_ = std::filesystem::temp_directory_path() /
-            ("glimmora-bridge-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "res");
     for (const ImageFixture& image : kPopupImages)
       writePng(image);
@@ -116,7 +101,6 @@ class BridgeFixture : public ::testing::Test {
     eng::TextureCache::instance().removeAllTextures();
     eng::TextureCache::instance().setResolver(nullptr);
     eng::engine().audio().setPathResolver(nullptr);
-    std::filesystem::remove_all(root_);
   }
 
   void setConnected(bool connected) {
@@ -158,7 +142,8 @@ class BridgeFixture : public ::testing::Test {
   }
   static void runFor(double seconds) { eng::Director::instance().runFor(seconds); }
 
-  std::filesystem::path root_;
+  test_support::TempDir tmp_{"bridge"};
+  std::filesystem::path root_ = tmp_.folder();
   eng::InProcessHostMethods host_;
   SchemeUrlOpener urls_;
   eng::Ref<eng::Scene> scene_;

@@ -4,12 +4,8 @@
 // methods the bridge calls served in-process and recorded.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,25 +19,16 @@
 #include "game/app/settings_keys.h"
 #include "game/bridge/common_bridge.h"
 #include "game/composition/composition.h"
+#include "tests/support/headless_engine.h"
+#include "tests/support/temp_dir.h"
 
 namespace activity_test {
 
-inline constexpr double kFrameSeconds = 1.0 / 60.0;
+using test_support::kFrameSeconds;
 
 class ActivityTest : public ::testing::Test {
  public:
-  static eng::HeadlessView& view() {
-    static std::unique_ptr<eng::HeadlessView> shared = [] {
-      std::string error;
-      auto v = eng::HeadlessView::create(640, 1136, &error);
-      if (!v) {
-        std::fprintf(stderr, "no headless GL: %s\n", error.c_str());
-        std::abort();
-      }
-      return v;
-    }();
-    return *shared;
-  }
+  static eng::HeadlessView& view() { return test_support::sharedView(); }
 
  protected:
   void SetUp() override {
@@ -51,25 +38,10 @@ class ActivityTest : public ::testing::Test {
     eng::Director& d = eng::Director::instance();
     d.reset();
     view().renderer().installInto(d);
-    root_ = std::filesystem::temp_directory_path() /
-            ("glimmora-activity-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_ / "data");
 
     eng::Engine& engine = eng::engine();
-    engine.files().setWritableDirectory(dataDir());
-    engine.files().setResourcesDirectory(GLIMMORA_RESOURCES_DIR);
-    const auto resolve = [](const std::string& name) {
-      return eng::engine().files().fullPathForResource(name);
-    };
-    eng::TextureCache::instance().removeAllTextures();
-    eng::TextureCache::instance().setResolver(resolve);
-    engine.audio().setPathResolver(resolve);
-    engine.audio().open();
-    engine.audio().stopAllEffects();
-    engine.audio().clearStartedEffects();
-    engine.openSettings(dataDir() + "/settings.plist");
+    test_support::useResources(GLIMMORA_RESOURCES_DIR);
+    test_support::useDataDirectory(dataDir());
     engine.settings().setFloat(keys::kAdScaleRatio, 1.0f);
     banner_space::keepOnSceneSwitches(d);
 
@@ -88,7 +60,6 @@ class ActivityTest : public ::testing::Test {
     eng::Director::instance().reset();
     eng::engine().setHostMethods(nullptr);
     eng::TextureCache::instance().removeAllTextures();
-    std::filesystem::remove_all(root_);
   }
 
   std::string dataDir() const { return (root_ / "data").string(); }
@@ -107,41 +78,23 @@ class ActivityTest : public ::testing::Test {
   }
   eng::Scene* running() const { return eng::Director::instance().runningScene(); }
 
-  void frames(int n) {
-    for (int i = 0; i < n; ++i)
-      eng::Director::instance().mainLoop(static_cast<float>(kFrameSeconds));
-  }
-  void seconds(double s) { frames(static_cast<int>(s / kFrameSeconds + 0.5)); }
+  void frames(int n) { test_support::frames(n); }
+  void seconds(double s) { test_support::seconds(s); }
 
   // One finger in design units (origin bottom-left).
-  void touch(eng::TouchPhase phase, eng::Vec2 p) {
-    const eng::Vec2 view{p.x, 1136 - p.y};
-    eng::Director::instance().eventDispatcher().dispatchTouches(phase, {{0, view}});
-  }
-  void down(eng::Vec2 p) { touch(eng::TouchPhase::kBegan, p); }
-  void move(eng::Vec2 p) { touch(eng::TouchPhase::kMoved, p); }
-  void up(eng::Vec2 p) { touch(eng::TouchPhase::kEnded, p); }
-  void tap(eng::Vec2 p) {
-    down(p);
-    frames(1);
-    up(p);
-    frames(1);
-  }
-  void key(eng::KeyCode code) {
-    eng::Director::instance().eventDispatcher().dispatchKey(code, true);
-    eng::Director::instance().eventDispatcher().dispatchKey(code, false);
-  }
+  void down(eng::Vec2 p) { test_support::touch(eng::TouchPhase::kBegan, p); }
+  void move(eng::Vec2 p) { test_support::touch(eng::TouchPhase::kMoved, p); }
+  void up(eng::Vec2 p) { test_support::touch(eng::TouchPhase::kEnded, p); }
+  void tap(eng::Vec2 p) { test_support::tap(p); }
+  void key(eng::KeyCode code) { test_support::pressKey(code); }
 
   // How often an effect was started since the last clear.
   int started(const std::string& name, bool loop = false) const {
-    int n = 0;
-    for (const auto& e : eng::engine().audio().startedEffects())
-      if (e.name == name && e.loop == loop)
-        ++n;
-    return n;
+    return test_support::effectsStarted(name, loop);
   }
 
-  std::filesystem::path root_;
+  test_support::TempDir tmp_{"activity"};
+  std::filesystem::path root_ = tmp_.folder();
   eng::InProcessHostMethods host_;
   int loadingBars_ = 0;
   std::vector<std::string> shared_;

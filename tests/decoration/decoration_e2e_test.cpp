@@ -12,7 +12,7 @@
 #include "engine/render/texture.h"
 #include "engine/storage/settings_store.h"
 #include "game/app/settings_keys.h"
-#include "tests/host/glimmora_runner.h"
+#include "tests/support/glimmora_runner.h"
 
 namespace {
 

@@ -43,7 +43,7 @@ class DecorationTest : public activity_test::ActivityTest {
  protected:
   void SetUp() override {
     ActivityTest::SetUp();
-    // Frames only update; the photo and the screenshots draw on their own.
+    // Frames only update; the photo draws on its own.
     eng::Director::instance().setFrameDrawer(nullptr);
     resetBoxGlobals();
   }
@@ -87,15 +87,6 @@ class DecorationTest : public activity_test::ActivityTest {
   void key(eng::KeyCode code) { ActivityTest::key(code); }
   bool fileExists(const char* photoFile) const {
     return std::filesystem::exists(photo::photoPath(photoFile));
-  }
-  // Saves the current frame under <build>/screenshots/decoration/ for looking at.
-  eng::Image screenshot(const std::string& file) {
-    view().drawFrame();
-    const std::filesystem::path dir = GLIMMORA_BINARY_DIR "/screenshots/decoration";
-    std::filesystem::create_directories(dir);
-    std::string error;
-    EXPECT_TRUE(view().saveScreen((dir / file).string(), &error)) << error;
-    return view().readScreen();
   }
 
   DecorationLayer* layer_ = nullptr;

@@ -6,7 +6,7 @@
 #include "engine/render/texture.h"
 #include "engine/storage/file_utils.h"
 #include "engine/storage/settings_store.h"
-#include "tests/host/glimmora_runner.h"
+#include "tests/support/glimmora_runner.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/host/glimmora_runner.h"
+#include "tests/support/glimmora_runner.h"
 
 namespace host_test {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "tests/host/glimmora_runner.h"
+#include "tests/support/glimmora_runner.h"
 
 namespace host_test {
 namespace {

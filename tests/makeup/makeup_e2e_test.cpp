@@ -11,7 +11,7 @@
 #include "game/app/flow.h"
 #include "game/app/settings_keys.h"
 #include "game/composition/composition.h"
-#include "tests/host/glimmora_runner.h"
+#include "tests/support/glimmora_runner.h"
 
 namespace {
 

@@ -4,12 +4,9 @@
 // store in a fresh temporary directory, game time advanced frame by frame.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <cmath>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "engine/app/engine.h"
@@ -19,20 +16,20 @@
 #include "game/activities/makeup/makeup.h"
 #include "game/app/choices.h"
 #include "game/app/settings_keys.h"
+#include "tests/support/headless_engine.h"
+#include "tests/support/temp_dir.h"
 
 namespace makeup_test {
 
-inline constexpr double kFrameSeconds = 1.0 / 60.0;
+using test_support::kFrameSeconds;
+inline constexpr int kFinger = 1;
 inline constexpr uint32_t kSeed = 20240611;
 // The touch lock and the thumbnail panel's slide are over by then.
 inline constexpr double kSettledSeconds = 1.6;
 
 // --- what was heard: effects started since the last clear ---
 inline int effectsStarted(const std::string& name) {
-  int n = 0;
-  for (const eng::StartedEffect& e : eng::engine().audio().startedEffects())
-    n += e.name == name;
-  return n;
+  return test_support::effectsStarted(name);
 }
 // Effects whose name starts with `prefix`.
 inline int effectsStartingWith(const std::string& prefix) {
@@ -45,18 +42,7 @@ inline int effectsStartingWith(const std::string& prefix) {
 class MakeupTest : public ::testing::Test {
  public:
   // One GL context per process.
-  static eng::HeadlessView& view() {
-    static std::unique_ptr<eng::HeadlessView> shared = [] {
-      std::string error;
-      auto v = eng::HeadlessView::create(640, 1136, &error);
-      if (!v) {
-        std::fprintf(stderr, "no headless GL: %s\n", error.c_str());
-        std::abort();
-      }
-      return v;
-    }();
-    return *shared;
-  }
+  static eng::HeadlessView& view() { return test_support::sharedView(); }
 
  protected:
   void SetUp() override {
@@ -66,24 +52,8 @@ class MakeupTest : public ::testing::Test {
     d.setFrameDrawer(nullptr);
     d.setDesignResolution({640, 1136});
     d.random().seed(kSeed);
-    root_ = std::filesystem::temp_directory_path() /
-            ("glimmora-makeup-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_ / "data");
-
-    eng::Engine& engine = eng::engine();
-    engine.files().setWritableDirectory((root_ / "data").string());
-    engine.files().setResourcesDirectory(GLIMMORA_RESOURCES_DIR);
-    const auto resolve = [](const std::string& name) {
-      return eng::engine().files().fullPathForResource(name);
-    };
-    eng::TextureCache::instance().removeAllTextures();
-    eng::TextureCache::instance().setResolver(resolve);
-    engine.audio().setPathResolver(resolve);
-    engine.audio().open();
-    engine.audio().clearStartedEffects();
-    engine.openSettings(settingsPath());
+    test_support::useResources(GLIMMORA_RESOURCES_DIR);
+    test_support::useDataDirectory((root_ / "data").string());
 
     // A new game, as the main menu leaves it.
     for (const makeup::Category& c : makeup::kCategories)
@@ -95,7 +65,6 @@ class MakeupTest : public ::testing::Test {
   void TearDown() override {
     eng::Director::instance().reset();
     eng::TextureCache::instance().removeAllTextures();
-    std::filesystem::remove_all(root_);
   }
 
   std::string settingsPath() const { return (root_ / "data" / "settings.plist").string(); }
@@ -124,26 +93,14 @@ class MakeupTest : public ::testing::Test {
     return dynamic_cast<Makeup*>(scene->children().front().get());
   }
 
-  static void frames(int n) {
-    for (int i = 0; i < n; ++i)
-      eng::Director::instance().mainLoop(static_cast<float>(kFrameSeconds));
-  }
-  static void run(double seconds) {
-    frames(static_cast<int>(std::lround(seconds / kFrameSeconds)));
-  }
+  static void frames(int n) { test_support::frames(n); }
+  static void run(double seconds) { test_support::seconds(seconds); }
 
   // --- one finger, in design coordinates ---
   static void touch(eng::TouchPhase phase, eng::Vec2 design) {
-    eng::Director& d = eng::Director::instance();
-    const std::vector<eng::TouchInput> t{{1, d.convertToUI(design)}};
-    d.eventDispatcher().dispatchTouches(phase, t);
+    test_support::touch(phase, design, kFinger);
   }
-  static void tap(eng::Vec2 design) {
-    touch(eng::TouchPhase::kBegan, design);
-    frames(1);
-    touch(eng::TouchPhase::kEnded, design);
-    frames(1);
-  }
+  static void tap(eng::Vec2 design) { test_support::tap(design, kFinger); }
   // A finger path over `seconds` with a move every frame.
   static void drag(eng::Vec2 from, eng::Vec2 to, double seconds) {
     touch(eng::TouchPhase::kBegan, from);
@@ -201,18 +158,11 @@ class MakeupTest : public ::testing::Test {
 
   // Draws the running scene, saves it under the build tree and returns the image.
   static eng::Image screenshot(const std::string& name) {
-    eng::Director& d = eng::Director::instance();
-    view().renderer().installInto(d);
-    view().drawFrame();
-    d.setFrameDrawer(nullptr);
-    const std::filesystem::path dir = GLIMMORA_BINARY_DIR "/screenshots/makeup";
-    std::filesystem::create_directories(dir);
-    std::string error;
-    EXPECT_TRUE(view().saveScreen((dir / name).string(), &error)) << error;
-    return view().readScreen();
+    return test_support::screenshot("makeup", name);
   }
 
-  std::filesystem::path root_;
+  test_support::TempDir tmp_{"makeup"};
+  std::filesystem::path root_ = tmp_.folder();
 };
 
 }  // namespace makeup_test

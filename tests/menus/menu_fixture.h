@@ -5,12 +5,9 @@
 // how they are started (the one fake: the SDKs cannot run here).
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 
 #include "engine/adsdk/ad_plugins.h"
@@ -25,10 +22,13 @@
 #include "game/app/app_delegate.h"
 #include "game/bridge/common_bridge.h"
 #include "game/composition/composition.h"
+#include "tests/support/headless_engine.h"
+#include "tests/support/temp_dir.h"
 
 namespace menus_test {
 
-inline constexpr double kFrameSeconds = 1.0 / 60.0;
+using test_support::kFrameSeconds;
+inline constexpr int kFinger = 1;
 
 // AdMob as the game sees it, counting the calls that start it; nothing ever loads.
 class CountingAdMob final : public eng::ads::AdMob {
@@ -55,18 +55,7 @@ class CountingUnityAds final : public eng::ads::UnityAds {
 class MenuTest : public ::testing::Test {
  public:
   // One GL context per process; frames only update unless a test draws one.
-  static eng::HeadlessView& view() {
-    static std::unique_ptr<eng::HeadlessView> shared = [] {
-      std::string error;
-      auto v = eng::HeadlessView::create(640, 1136, &error);
-      if (!v) {
-        std::fprintf(stderr, "no headless GL: %s\n", error.c_str());
-        std::abort();
-      }
-      return v;
-    }();
-    return *shared;
-  }
+  static eng::HeadlessView& view() { return test_support::sharedView(); }
 
  protected:
   void SetUp() override {
@@ -74,24 +63,10 @@ class MenuTest : public ::testing::Test {
     eng::Director& d = eng::Director::instance();
     d.reset();
     d.setFrameDrawer(nullptr);
-    root_ = std::filesystem::temp_directory_path() /
-            ("glimmora-menus-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_ / "data");
 
     eng::Engine& engine = eng::engine();
-    engine.files().setWritableDirectory((root_ / "data").string());
-    engine.openSettings(settingsPath());
-    engine.files().setResourcesDirectory(GLIMMORA_BINARY_DIR "/resources");
-    const auto resolve = [](const std::string& name) {
-      return eng::engine().files().fullPathForResource(name);
-    };
-    eng::TextureCache::instance().removeAllTextures();
-    eng::TextureCache::instance().setResolver(resolve);
-    engine.audio().setPathResolver(resolve);
-    engine.audio().open();
-    engine.audio().clearStartedEffects();
+    test_support::useDataDirectory((root_ / "data").string());
+    test_support::useResources(GLIMMORA_BINARY_DIR "/resources");
     // Particle files are read by name, as the host does from inside the resources folder.
     previousDirectory_ = std::filesystem::current_path();
     std::filesystem::current_path(GLIMMORA_BINARY_DIR "/resources");
@@ -122,7 +97,6 @@ class MenuTest : public ::testing::Test {
     eng::engine().setUrlOpener(nullptr);
     eng::TextureCache::instance().removeAllTextures();
     std::filesystem::current_path(previousDirectory_);
-    std::filesystem::remove_all(root_);
   }
 
   // One start of the app (its first scene is the splash).
@@ -150,10 +124,7 @@ class MenuTest : public ::testing::Test {
 
   std::string settingsPath() const { return (root_ / "data" / "settings.plist").string(); }
 
-  static void frames(int n) {
-    for (int i = 0; i < n; ++i)
-      eng::Director::instance().mainLoop(static_cast<float>(kFrameSeconds));
-  }
+  static void frames(int n) { test_support::frames(n); }
   static void run(double seconds) { eng::Director::instance().runFor(seconds); }
   static double now() { return eng::Director::instance().time(); }
   // Seconds since the scene of launch / launchInto came on screen.
@@ -183,41 +154,23 @@ class MenuTest : public ::testing::Test {
 
   // One finger down and up a frame later, at a design point.
   static void tap(eng::Vec2 design) {
-    eng::Director& d = eng::Director::instance();
-    const std::vector<eng::TouchInput> touch{{1, d.convertToUI(design)}};
-    d.eventDispatcher().dispatchTouches(eng::TouchPhase::kBegan, touch);
+    test_support::touch(eng::TouchPhase::kBegan, design, kFinger);
     frames(1);
-    d.eventDispatcher().dispatchTouches(eng::TouchPhase::kEnded, touch);
+    test_support::touch(eng::TouchPhase::kEnded, design, kFinger);
   }
-  static void back() {
-    eng::Director& d = eng::Director::instance();
-    d.eventDispatcher().dispatchKey(eng::KeyCode::kBack, true);
-    d.eventDispatcher().dispatchKey(eng::KeyCode::kBack, false);
-  }
+  static void back() { test_support::pressKey(eng::KeyCode::kBack); }
 
   // How many effects named `name` were started since the last clear.
-  static int effectsStarted(const std::string& name) {
-    int n = 0;
-    for (const eng::StartedEffect& e : eng::engine().audio().startedEffects())
-      n += e.name == name;
-    return n;
-  }
+  static int effectsStarted(const std::string& name) { return test_support::effectsStarted(name); }
 
   // Draws the running scene into the view and saves it under the build tree; returns the
   // image for checks.
   static eng::Image screenshot(const std::string& name) {
-    eng::Director& d = eng::Director::instance();
-    view().renderer().installInto(d);
-    view().drawFrame();
-    d.setFrameDrawer(nullptr);
-    const std::filesystem::path dir = GLIMMORA_BINARY_DIR "/screenshots/menus";
-    std::filesystem::create_directories(dir);
-    std::string error;
-    EXPECT_TRUE(view().saveScreen((dir / name).string(), &error)) << error;
-    return view().readScreen();
+    return test_support::screenshot("menus", name);
   }
 
-  std::filesystem::path root_;
+  test_support::TempDir tmp_{"menus"};
+  std::filesystem::path root_ = tmp_.folder();
   std::filesystem::path previousDirectory_;
   double sceneStart_ = 0;
   eng::InProcessHostMethods host_;

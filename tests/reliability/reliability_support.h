@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/glimmora_runner.h"
+#include "tests/support/glimmora_runner.h"
 
 namespace reliability {
 

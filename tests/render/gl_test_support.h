@@ -5,9 +5,7 @@
 // unit).
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,11 +14,13 @@
 #include "engine/render/texture.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
+#include "tests/support/headless_engine.h"
+#include "tests/support/temp_dir.h"
 
 namespace eng::test {
 
-inline constexpr int kViewWidth = 640;
-inline constexpr int kViewHeight = 1136;
+using test_support::kViewHeight;
+using test_support::kViewWidth;
 
 struct Rgba {
   int r, g, b, a;
@@ -45,20 +45,7 @@ inline Rgba at(const Image& image, int x, int y) {
 
 class GlTest : public ::testing::Test {
  public:
-  // Never destroyed: tearing the context down at exit unloads Mesa's driver, whose last
-  // allocations the leak checker then cannot attribute.
-  static HeadlessView& view() {
-    static HeadlessView* shared = [] {
-      std::string error;
-      auto v = HeadlessView::create(kViewWidth, kViewHeight, &error);
-      if (!v) {
-        std::fprintf(stderr, "no headless GL: %s\n", error.c_str());
-        std::abort();
-      }
-      return v.release();
-    }();
-    return *shared;
-  }
+  static HeadlessView& view() { return test_support::sharedView(); }
 
  protected:
   void SetUp() override {
@@ -66,11 +53,6 @@ class GlTest : public ::testing::Test {
     Director::instance().reset();
     view().renderer().installInto(Director::instance());
     view().renderer().setClearColor({0, 0, 0, 1});
-    dir_ = std::filesystem::temp_directory_path() /
-           ("glimmora_render_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
     TextureCache::instance().removeAllTextures();
     const std::string base = dir_.string() + "/";
     TextureCache::instance().setResolver([base](const std::string& name) {
@@ -83,7 +65,6 @@ class GlTest : public ::testing::Test {
     Director::instance().reset();
     TextureCache::instance().removeAllTextures();
     TextureCache::instance().setResolver(nullptr);
-    std::filesystem::remove_all(dir_);
   }
 
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
@@ -124,7 +105,8 @@ class GlTest : public ::testing::Test {
     }
   }
 
-  std::filesystem::path dir_;
+  test_support::TempDir tmp_{"render"};
+  std::filesystem::path dir_ = tmp_.folder();
 };
 
 }  // namespace eng::test

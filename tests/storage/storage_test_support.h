@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers for the storage tests: a fresh temporary directory that is removed afterwards,
-// file writing, and capture of log lines.
+// Small helpers for the storage tests: file writing and capture of log lines (the temporary
+// directory is the shared one).
 
 #include <stdlib.h>
 
@@ -12,43 +12,11 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "tests/support/temp_dir.h"
 
 namespace eng::test {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "glimmora-storage-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) {
-      path_ = pattern + "/";
-    }
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) {
-      std::filesystem::remove_all(path_, ec);
-    }
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  // Ends with '/'; empty if the directory could not be made.
-  const std::string& path() const { return path_; }
-  std::string file(std::string_view name) const { return path_ + std::string(name); }
-  // Names in the directory, sorted.
-  std::vector<std::string> list() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path_)) {
-      names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  std::string path_;
-};
+using test_support::TempDir;
 
 inline void writeText(const std::string& path, std::string_view content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -4,9 +4,7 @@
 // directory, touches given in design coordinates, captured log lines and pixel look-ups.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -19,12 +17,14 @@
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/file_utils.h"
+#include "tests/support/headless_engine.h"
+#include "tests/support/temp_dir.h"
 
 namespace eng::test {
 
-inline constexpr int kViewWidth = 640;
-inline constexpr int kViewHeight = 1136;
-inline constexpr double kFrameSeconds = 1.0 / 60.0;
+using test_support::kFrameSeconds;
+using test_support::kViewHeight;
+using test_support::kViewWidth;
 
 struct Rgba {
   int r, g, b, a;
@@ -58,19 +58,7 @@ inline bool isLit(Rgba c) {
 
 class WidgetTest : public ::testing::Test {
  public:
-  // Never destroyed: tearing the context down at exit unloads the driver under the caches.
-  static HeadlessView& view() {
-    static HeadlessView* shared = [] {
-      std::string error;
-      auto v = HeadlessView::create(kViewWidth, kViewHeight, &error);
-      if (!v) {
-        std::fprintf(stderr, "no headless GL: %s\n", error.c_str());
-        std::abort();
-      }
-      return v.release();
-    }();
-    return *shared;
-  }
+  static HeadlessView& view() { return test_support::sharedView(); }
 
  protected:
   void SetUp() override {
@@ -82,11 +70,6 @@ class WidgetTest : public ::testing::Test {
     d.random().seed(1);
     view().renderer().installInto(d);
     view().renderer().setClearColor({0, 0, 0, 1});
-    dir_ = std::filesystem::temp_directory_path() /
-           ("glimmora_widgets_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
     TextureCache::instance().removeAllTextures();
     scene = Scene::create();
     d.runWithScene(scene);
@@ -98,7 +81,6 @@ class WidgetTest : public ::testing::Test {
     Director::instance().reset();
     scene = nullptr;
     TextureCache::instance().removeAllTextures();
-    std::filesystem::remove_all(dir_);
   }
 
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
@@ -177,7 +159,8 @@ class WidgetTest : public ::testing::Test {
   }
 
   Ref<Scene> scene;
-  std::filesystem::path dir_;
+  test_support::TempDir tmp_{"widgets"};
+  std::filesystem::path dir_ = tmp_.folder();
   std::vector<std::string> logLines_;
 };
 

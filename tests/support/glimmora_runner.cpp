@@ -1,4 +1,4 @@
-#include "tests/host/glimmora_runner.h"
+#include "tests/support/glimmora_runner.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -40,20 +40,8 @@ bool hasArg(const std::vector<std::string>& args, const std::string& name) {
 
 }  // namespace
 
-Sandbox::Sandbox() {
-  std::string pattern = (fs::temp_directory_path() / "glimmora-host-XXXXXX").string();
-  if (::mkdtemp(pattern.data()))
-    root_ = pattern + "/";
-}
-
-Sandbox::~Sandbox() {
-  std::error_code ec;
-  if (!root_.empty())
-    fs::remove_all(root_, ec);
-}
-
 std::string Sandbox::write(const std::string& name, const std::string& content) const {
-  const std::string path = root_ + name;
+  const std::string path = root() + name;
   std::ofstream(path, std::ios::binary) << content;
   return path;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace host_test {
 
 struct RunResult {
@@ -17,20 +19,17 @@ struct RunResult {
 
 class Sandbox {
  public:
-  Sandbox();
-  ~Sandbox();
-  Sandbox(const Sandbox&) = delete;
-  Sandbox& operator=(const Sandbox&) = delete;
+  Sandbox() = default;
 
   // Ends with '/'.
-  const std::string& root() const { return root_; }
-  std::string dataDir() const { return root_ + "data"; }
-  std::string outDir() const { return root_ + "out"; }
+  const std::string& root() const { return dir_.path(); }
+  std::string dataDir() const { return root() + "data"; }
+  std::string outDir() const { return root() + "out"; }
   std::string out(const std::string& name) const { return outDir() + "/" + name; }
   std::string write(const std::string& name, const std::string& content) const;
 
  private:
-  std::string root_;
+  test_support::TempDir dir_{"host"};
 };
 
 struct RunOptions {
