@@ -28,6 +28,10 @@ GOAL_START_MS = 150
 GOAL_BUILD_MS = 100
 GOAL_DEMO_S = 30
 GOAL_RSS_MB = 150
+GOAL_REST_CPU_RATIO = 0.25
+GOAL_FILL_RATIO = 1.0
+PIXEL_TOLERANCE = 2  # the peer's own (bench/peer/sdl_peer.cpp kTolerance)
+FRAMES_PER_SECOND = 60
 
 
 def env():
@@ -134,7 +138,10 @@ def main():
     ap.add_argument("--rounds", type=int, default=3)
     ap.add_argument("--no-callgrind", action="store_true")
     ap.add_argument("--scene")
+    # Two quiet cores: single-core runs take the first, the demo both.
+    ap.add_argument("--cpus", default="0,1")
     args = ap.parse_args()
+    PIN[2] = args.cpus.split(",")[0]
 
     bench = os.path.join(args.build, "bench/frames/frame_bench")
     peer = os.path.join(args.build, "bench/peer/sdl_peer")
@@ -168,7 +175,7 @@ def main():
     for i in range(5):
         data = os.path.join(work, f"start-data-{i}")
         t, _, _ = timed_process([glimmora, "--headless", "--script", script, "--data-dir", data,
-                                 "--out", work], cpus="0")
+                                 "--out", work], cpus=PIN[2])
         starts.append(t * 1000)
     start_ms = statistics.median(starts)
 
@@ -181,9 +188,9 @@ def main():
     with open(two, "w") as f:
         f.write(body + "\n" + body + "\nquit\n")
     demo_s, rss1, rc1 = timed_process([glimmora, "--headless", "--script", demo_src, "--data-dir",
-                                       os.path.join(work, "demo1"), "--out", work])
+                                       os.path.join(work, "demo1"), "--out", work], args.cpus)
     _, rss2, rc2 = timed_process([glimmora, "--headless", "--script", two, "--data-dir",
-                                  os.path.join(work, "demo2"), "--out", work])
+                                  os.path.join(work, "demo2"), "--out", work], args.cpus)
 
     keys = sorted(ours_runs[0].keys(), key=lambda k: list(ours_runs[0].keys()).index(k))
 
@@ -193,26 +200,37 @@ def main():
 
     print()
     print(f"Machine: {machine()}")
-    print(f"Pinned: taskset -c 0, LP_NUM_THREADS=1; {args.rounds} interleaved rounds, medians")
+    print(f"Pinned: taskset -c {PIN[2]}, LP_NUM_THREADS=1; {args.rounds} interleaved rounds, medians")
     print()
-    head = ("| scene | phase | ms med | ms p90 | peer ms | ours/peer | cpu ms | calls | quads | "
-            "overdraw | covered | allocs/frame | Ir/frame | peer Ir | Ir ratio | our Ir/quad | "
-            "build ms | tex MiB |")
+    head = ("| scene | phase | ms med | ms p90 | peer ms | ours/peer | redrawn | CPU ms/s | "
+            "peer CPU ms/s | cpu ratio | max diff | calls | quads | overdraw | covered | "
+            "allocs/frame | Ir/frame | peer Ir | Ir ratio | our Ir/quad | build ms | tex MiB |")
     print(head)
     print("|" + "---|" * (head.count("|") - 1))
-    worst = {"calls": 0, "time": 0, "ir": 0, "over": 0, "build": 0, "allocs": 0}
+    worst = {"calls": 0, "time": 0, "ir": 0, "over": 0, "build": 0, "allocs": 0, "cpu": 0,
+             "pixels": 0, "fill": 0}
     failing = {k: [] for k in worst}
     sprite_ir = None
     for key in keys:
         row = ours_runs[0][key]
         if row.get("missing"):
-            print(f"| {key[0]} | (not built yet) |" + " - |" * 16)
+            print(f"| {key[0]} | (not built yet) |" + " - |" * 20)
             continue
         ms = med(ours_runs, key, "wall_median_ms")
         p90 = med(ours_runs, key, "wall_p90_ms")
         pms = med(peer_runs, key, "wall_median_ms")
         ratio = ms / pms if ms and pms else None
         cpu = med(ours_runs, key, "cpu_median_ms")
+        redrawn = med(ours_runs, key, "redrawn_share")
+        # What the whole process spends per second of frames (the rasteriser's threads too).
+        pcpu = med(ours_runs, key, "process_cpu_median_ms")
+        ppcpu = med(peer_runs, key, "process_cpu_median_ms")
+        cpu_s = pcpu * FRAMES_PER_SECOND if pcpu is not None else None
+        peer_cpu_s = ppcpu * FRAMES_PER_SECOND if ppcpu is not None else None
+        cpu_ratio = cpu_s / peer_cpu_s if cpu_s is not None and peer_cpu_s else None
+        peer_row = peer_runs[0].get(key, {}) if peer_runs else {}
+        max_diff = int(peer_row["max_diff"]) if "max_diff" in peer_row else None
+        diff_pixels = int(peer_row.get("diff_pixels", 0))
         calls = float(row["draw_calls"])
         quads = float(row["quads"])
         over = float(row["overdraw"])
@@ -223,17 +241,29 @@ def main():
         io = ir_ours.get(key)
         ip = ir_peer.get(key)
         irr = io[0] / ip[0] if io and ip else None
-        per_quad = io[1] / quads if io and quads else None
-        if key[0].startswith("sprites"):
-            sprite_ir = per_quad
+        # Per quad the scene submitted: at rest most are not drawn again.
+        submitted = float(row.get("submitted_quads", quads))
+        per_quad = io[1] / submitted if io and submitted else None
+        if key[0] == "sprites2000":
+            sprite_ir = sprite_ir or {}
+            sprite_ir[key[1]] = per_quad
+        diff_text = "-" if max_diff is None else (
+            f"{max_diff}" if diff_pixels == 0 else f"{max_diff} ({diff_pixels} px)")
         print(f"| {key[0]} | {key[1]} | {fmt(ms)} | {fmt(p90)} | {fmt(pms)} | {fmt(ratio)} | "
-              f"{fmt(cpu, '{:.3f}')} | {calls:.0f} | {quads:.0f} | {over:.2f} | "
+              f"{fmt(redrawn, '{:.3f}')} | {fmt(cpu_s, '{:.1f}')} | {fmt(peer_cpu_s, '{:.1f}')} | "
+              f"{fmt(cpu_ratio, '{:.3f}')} | {diff_text} | {calls:.0f} | {quads:.0f} | {over:.2f} | "
               f"{float(row['covered_quads']):.0f} | {allocs:.2f} | "
               f"{fmt(io[0] / 1e6 if io else None, '{:.2f}M')} | "
               f"{fmt(ip[0] / 1e6 if ip else None, '{:.2f}M')} | {fmt(irr)} | "
               f"{fmt(per_quad, '{:.0f}')} | {build:.1f} | {tex:.1f} |")
+        if max_diff is not None and diff_pixels > 0:
+            failing["pixels"].append(f"{key[0]}/{key[1]} {max_diff} ({diff_pixels} px)")
+        if key in (("fill_plain", "rest"), ("sprites0", "rest")) and ratio and ratio > GOAL_FILL_RATIO:
+            failing["fill"].append(f"{key[0]} {ratio:.2f}")
         if key[0].startswith(("sprites", "fill_")):
             continue
+        if key[1] == "rest" and cpu_ratio is not None and cpu_ratio > GOAL_REST_CPU_RATIO:
+            failing["cpu"].append(f"{key[0]} {cpu_ratio:.2f}")
         if key[1] == "rest" and calls > GOAL_DRAW_CALLS:
             failing["calls"].append(f"{key[0]} {calls:.0f}")
         if ratio and ratio > GOAL_TIME_RATIO:
@@ -256,12 +286,18 @@ def main():
     print("Goals:")
     verdict(f"draw calls at rest <= {GOAL_DRAW_CALLS}", failing["calls"])
     verdict(f"frame time <= {GOAL_TIME_RATIO} x SDL2 replay", failing["time"])
+    verdict(f"fill_plain and sprites0 <= {GOAL_FILL_RATIO} x SDL2 replay", failing["fill"])
+    verdict(f"CPU ms per second at rest <= {GOAL_REST_CPU_RATIO} x SDL2 replay", failing["cpu"])
+    verdict(f"pixels as the peer's within {PIXEL_TOLERANCE} per channel, every row",
+            failing["pixels"])
     if ir_ours:
         verdict(f"callgrind per frame <= {GOAL_CALLGRIND_RATIO} x SDL2 replay", failing["ir"])
-        bad = [] if sprite_ir is not None and sprite_ir <= GOAL_PER_SPRITE else [
-            f"{fmt(sprite_ir, '{:.0f}')} per sprite"]
+        sprite_ir = sprite_ir or {}
+        worst_ir = max((v for v in sprite_ir.values() if v is not None), default=None)
+        shown = ", ".join(f"{phase} {fmt(v, '{:.0f}')}" for phase, v in sprite_ir.items())
+        bad = [] if worst_ir is not None and worst_ir <= GOAL_PER_SPRITE else [shown]
         verdict(f"our code <= {GOAL_PER_SPRITE} instructions per sprite (2,000 sprites)", bad,
-                f" ({fmt(sprite_ir, '{:.0f}')})" if not bad else "")
+                f" ({shown})" if not bad else "")
     verdict(f"overdraw (blended area / screen) <= {GOAL_OVERDRAW}", failing["over"])
     plain = med(ours_runs, ("fill_plain", "rest"), "wall_median_ms")
     hue = med(ours_runs, ("fill_hue", "rest"), "wall_median_ms")

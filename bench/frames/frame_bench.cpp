@@ -2,6 +2,7 @@
 // animations over) and at its heaviest moments, one line of figures per scene and phase.
 //
 //   frame_bench [--scene NAME] [--dump DIR] [--callgrind] [--sprites-only]
+//               [--whole-frames]          (damage tracking off: every frame drawn whole)
 //               [--trace-allocations N]   (backtraces of the first N allocations at rest)
 //
 // A frame is what the game's main loop does: the touches of that frame, update, draw, then a
@@ -95,6 +96,7 @@ struct Options {
   std::string dumpDir;
   bool callgrind = false;
   bool spritesOnly = false;
+  bool wholeFrames = false;  // damage tracking off: every frame drawn whole
   int traceAllocations = 0;  // backtraces of the first allocations of each rest phase
 };
 
@@ -121,16 +123,24 @@ struct SceneCase {
 };
 
 struct FrameSample {
-  double wallMs, cpuMs;
-  int drawCalls, quads, covered, unblended, programSwitches;
-  double blendedPixels, opaquePixels;
+  double wallMs, cpuMs, processCpuMs;
+  int drawCalls, quads, submitted, covered, unblended, programSwitches;
+  double blendedPixels, opaquePixels, redrawnPixels;
   unsigned long long allocations;
 };
 
-double threadCpuMs() {
+double cpuMs(clockid_t clock) {
   timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  clock_gettime(clock, &ts);
   return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+// The main thread's CPU time, and the whole process's (the rasteriser's threads too: what a
+// battery pays).
+double threadCpuMs() {
+  return cpuMs(CLOCK_THREAD_CPUTIME_ID);
+}
+double processCpuMs() {
+  return cpuMs(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -155,6 +165,7 @@ class Bench {
       return false;
     }
     view_->renderer().setMeasureFill(!options_.callgrind);
+    view_->renderer().setDamageTracking(!options_.wholeFrames);
     root_ = std::filesystem::temp_directory_path() /
             ("glimmora-frame-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(root_);
@@ -290,7 +301,8 @@ class Bench {
     Director::instance().reset();
   }
 
-  // N sprites of one small texture (the per-sprite cost of our code under callgrind).
+  // N sprites of one small texture (the per-sprite cost of our code under callgrind): at rest,
+  // and turning (every sprite changes every frame, so every frame is drawn whole).
   void runSprites(int n) {
     freshStart();
     Image image;
@@ -309,6 +321,14 @@ class Bench {
     std::snprintf(name, sizeof name, "sprites%d", n);
     Phase rest{"rest", options_.callgrind ? kCallgrindRestFrames : 30, nullptr, nullptr};
     measure(name, rest, 0, static_cast<std::size_t>(image.width) * image.height * 4);
+    if (n > 0) {
+      Phase moving{"moving", options_.callgrind ? kCallgrindRestFrames : 30, nullptr,
+                   [scene](Bench&, int) {
+                     for (const auto& child : scene->children())
+                       child->setRotation(child->rotation() + 1);
+                   }};
+      measure(name, moving, 0, static_cast<std::size_t>(image.width) * image.height * 4);
+    }
     Director::instance().reset();
   }
 
@@ -380,6 +400,7 @@ class Bench {
     Director& d = Director::instance();
     Renderer& r = view_->renderer();
     const unsigned long long a0 = bench::allocationCount();
+    const double p0 = processCpuMs();
     const double c0 = threadCpuMs();
     const auto t0 = std::chrono::steady_clock::now();
     d.mainLoop(kFrameSeconds);
@@ -388,17 +409,21 @@ class Bench {
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     const auto t1 = std::chrono::steady_clock::now();
     const double c1 = threadCpuMs();
+    const double p1 = processCpuMs();
     const unsigned long long a1 = bench::allocationCount();
     const FrameStats& st = r.lastFrameStats();
     return {std::chrono::duration<double, std::milli>(t1 - t0).count(),
             c1 - c0,
+            p1 - p0,
             st.drawCalls,
             st.quads,
+            st.submittedQuads,
             st.coveredQuads,
             st.unblendedQuads,
             st.programSwitches,
             st.blendedPixels,
             st.opaquePixels,
+            st.redrawnPixels,
             a1 - a0};
   }
 
@@ -434,6 +459,13 @@ class Bench {
     }
     view_->renderer().setDrawListObserver(nullptr);
     dump_.close();
+    if (dumping) {
+      // The screen after the last frame, as stored (premultiplied): the peer's replay of the
+      // same frames must give the same picture.
+      const std::string png = options_.dumpDir + "/" + scene + "." + ph.name + ".png";
+      if (!savePngFile(png, view_->readScreen()))
+        std::fprintf(stderr, "frame_bench: cannot write %s\n", png.c_str());
+    }
     if (options_.callgrind) {
       const std::string label = std::string(scene) + "." + ph.name + ".frames=" + std::to_string(n);
       CALLGRIND_DUMP_STATS_AT(label.c_str());
@@ -444,13 +476,17 @@ class Bench {
 
   static void report(const char* scene, const char* phase, const std::vector<FrameSample>& s,
                      double buildMs, std::size_t textureBytes) {
-    std::vector<double> wall, cpu;
+    std::vector<double> wall, cpu, processCpu;
     double calls = 0, quads = 0, blended = 0, opaque = 0, covered = 0, unblended = 0, switches = 0;
+    double submitted = 0, redrawn = 0;
     int maxCalls = 0;
     unsigned long long allocs = 0, maxAllocs = 0;
     for (const FrameSample& f : s) {
       wall.push_back(f.wallMs);
       cpu.push_back(f.cpuMs);
+      processCpu.push_back(f.processCpuMs);
+      submitted += f.submitted;
+      redrawn += f.redrawnPixels;
       calls += f.drawCalls;
       maxCalls = std::max(maxCalls, f.drawCalls);
       quads += f.quads;
@@ -468,11 +504,12 @@ class Bench {
         "cpu_p90_ms=%.3f draw_calls=%.2f draw_calls_max=%d quads=%.1f blended_px=%.0f "
         "opaque_px=%.0f overdraw=%.3f covered_quads=%.1f unblended_quads=%.1f "
         "program_switches=%.2f allocs_per_frame=%.2f allocs_max=%llu build_ms=%.2f "
-        "texture_kib=%.0f\n",
+        "texture_kib=%.0f process_cpu_median_ms=%.3f submitted_quads=%.1f redrawn_share=%.4f\n",
         scene, phase, s.size(), percentile(wall, 0.5), percentile(wall, 0.9), percentile(cpu, 0.5),
         percentile(cpu, 0.9), calls / n, maxCalls, quads / n, blended / n, opaque / n,
         blended / n / (kWidth * kHeight), covered / n, unblended / n, switches / n,
-        static_cast<double>(allocs) / n, maxAllocs, buildMs, textureBytes / 1024.0);
+        static_cast<double>(allocs) / n, maxAllocs, buildMs, textureBytes / 1024.0,
+        percentile(processCpu, 0.5), submitted / n, redrawn / n / (kWidth * kHeight));
     std::fflush(stdout);
   }
 
@@ -628,10 +665,12 @@ int main(int argc, char** argv) {
       options.traceAllocations = std::atoi(argv[++i]);
     } else if (a == "--sprites-only") {
       options.spritesOnly = true;
+    } else if (a == "--whole-frames") {
+      options.wholeFrames = true;
     } else {
       std::fprintf(stderr,
                    "usage: frame_bench [--scene NAME] [--dump DIR] [--callgrind] "
-                   "[--sprites-only] [--trace-allocations N]\n");
+                   "[--sprites-only] [--whole-frames] [--trace-allocations N]\n");
       return 2;
     }
   }

@@ -9,7 +9,14 @@
 // passes are replayed in order; the scroll view's clip becomes SDL's clip rectangle. SDL has no
 // hue shader: hue quads are drawn plain. A frame ends with a 1-pixel SDL_RenderReadPixels,
 // which flushes SDL's batch and makes the rasteriser finish, as the benchmark's frames do.
-// Files are parsed and textures uploaded before anything is timed.
+// Files are parsed and textures uploaded before anything is timed. Textures made in code and
+// render targets start from the texels the dump saved; hue quads come with textures the dump
+// baked through the hue program.
+//
+// After the timed replays, the frames of each list are replayed once more from fresh textures
+// and the screen is compared with the picture frame_bench saved beside the list
+// (<list>.png): max_diff is the largest difference of a channel, diff_pixels the pixels that
+// differ by more than kTolerance.
 
 #include <SDL.h>
 #include <time.h>
@@ -34,6 +41,8 @@ namespace {
 constexpr int kWidth = 640, kHeight = 1136;
 constexpr int kCallgrindRestFrames = 4;
 constexpr int kCallgrindHeavyFrames = 12;
+// Rounding: the same blend in two drivers' shaders may differ by a step or two.
+constexpr int kTolerance = 2;
 
 struct Op {
   enum Kind { Pass, End, Clear, Quads };
@@ -115,7 +124,12 @@ bool parse(const std::string& path, DrawList& list, std::string* error) {
     return false;
   }
   nameOf(path, list);
-  std::vector<std::pair<int, int>> passSizes;  // nesting: the size of each open pass
+  // Nesting: the size of each open pass, and whether it draws into a texture.
+  struct OpenPass {
+    int width, height;
+    bool target;
+  };
+  std::vector<OpenPass> passSizes;
   std::string line;
   int lineNo = 0;
   while (std::getline(in, line)) {
@@ -137,7 +151,7 @@ bool parse(const std::string& path, DrawList& list, std::string* error) {
     } else if (tag == 'P') {
       Op op(Op::Pass);
       s >> op.target >> op.width >> op.height;
-      passSizes.push_back({op.width, op.height});
+      passSizes.push_back({op.width, op.height, op.target != 0});
       list.frames.back().push_back(std::move(op));
     } else if (tag == 'E') {
       if (!passSizes.empty())
@@ -156,13 +170,17 @@ bool parse(const std::string& path, DrawList& list, std::string* error) {
       int hue;
       std::string clipX;
       s >> op.texture >> src >> dst >> hue >> clipX;
-      const int w = passSizes.empty() ? kWidth : passSizes.back().first;
-      const int h = passSizes.empty() ? kHeight : passSizes.back().second;
+      const int w = passSizes.empty() ? kWidth : passSizes.back().width;
+      const int h = passSizes.empty() ? kHeight : passSizes.back().height;
+      // SDL draws into a texture with y = 0 on its first row, where GL puts clip y = -1 (the
+      // screen has y = 0 at the top).
+      const bool intoTexture = !passSizes.empty() && passSizes.back().target;
       if (clipX != "-") {
         int x = std::atoi(clipX.c_str()), y, cw, ch;
         s >> y >> cw >> ch;
         op.clipped = true;
-        op.clip = {x, h - y - ch, cw, ch};  // GL's origin is bottom-left, SDL's top-left
+        // GL's origin is bottom-left, SDL's top-left (a texture's first row, in a texture).
+        op.clip = {x, intoTexture ? y : h - y - ch, cw, ch};
       }
       std::size_t n = 0;
       s >> n;
@@ -184,7 +202,7 @@ bool parse(const std::string& path, DrawList& list, std::string* error) {
             return false;
           }
           SDL_Vertex vert;
-          vert.position = {(x + 1) * 0.5f * w, (1 - y) * 0.5f * h};
+          vert.position = {(x + 1) * 0.5f * w, (intoTexture ? y + 1 : 1 - y) * 0.5f * h};
           vert.color = {hexByte(&rgba[0]), hexByte(&rgba[2]), hexByte(&rgba[4]), hexByte(&rgba[6])};
           vert.tex_coord = {u, v};
           op.vertices.push_back(vert);
@@ -196,9 +214,9 @@ bool parse(const std::string& path, DrawList& list, std::string* error) {
   return true;
 }
 
-double threadCpuMs() {
+double cpuMs(clockid_t clock) {
   timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  clock_gettime(clock, &ts);
   return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
@@ -262,14 +280,22 @@ class Peer {
     textures_.clear();
     for (const auto& [id, info] : list.textures) {
       SDL_Texture* t = nullptr;
+      eng::Image saved;  // texels as stored (premultiplied), for targets and made textures
+      std::string why;
+      const bool haveSaved = info.kind != "file" && info.path != "-" &&
+                             eng::loadPngFile(info.path, &saved, &why) &&
+                             saved.width == info.width && saved.height == info.height;
       if (info.kind == "target") {
         t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET,
                               info.width, info.height);
+        if (t && haveSaved)
+          SDL_UpdateTexture(t, nullptr, saved.pixels.data(), saved.width * 4);
       } else {
         eng::Image image;
-        std::string why;
         if (info.kind == "file" && eng::loadPngFile(info.path, &image, &why)) {
           eng::premultiplyImage(image);
+        } else if (haveSaved) {
+          image = std::move(saved);
         } else {
           // Made in code (the colour layer's white, pictures drawn at run time): same size.
           image.width = info.width;
@@ -288,6 +314,13 @@ class Peer {
       textures_[id] = t;
     }
     return true;
+  }
+
+  // The whole screen, top row first, RGBA.
+  std::vector<uint8_t> readScreen() {
+    std::vector<uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), kWidth * 4);
+    return pixels;
   }
 
   void replay(const std::vector<Op>& frame) {
@@ -385,16 +418,19 @@ int main(int argc, char** argv) {
       continue;
     // Warm-up: the driver's shaders and buffers exist before timing.
     peer.replay(list.frames[0]);
-    std::vector<double> wall, cpu;
+    std::vector<double> wall, cpu, processCpu;
     for (int r = 0; r < (callgrind ? 1 : repeat); ++r) {
       for (std::size_t f = 0; f < n; ++f) {
         if (callgrind)
           CALLGRIND_TOGGLE_COLLECT;
-        const double c0 = threadCpuMs();
+        const double c0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        const double p0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
         const auto t0 = std::chrono::steady_clock::now();
         peer.replay(list.frames[f]);
         const auto t1 = std::chrono::steady_clock::now();
-        const double c1 = threadCpuMs();
+        const double p1 = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        const double c1 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        processCpu.push_back(p1 - p0);
         if (callgrind)
           CALLGRIND_TOGGLE_COLLECT;
         wall.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
@@ -405,11 +441,33 @@ int main(int argc, char** argv) {
       const std::string label = list.scene + "." + list.phase + ".frames=" + std::to_string(n);
       CALLGRIND_DUMP_STATS_AT(label.c_str());
     }
+    // The same frames once more from fresh textures, and the picture against ours.
+    std::string compared;
+    eng::Image ours;
+    const std::string png = path.substr(0, path.rfind(".drawlist")) + ".png";
+    if (!callgrind && eng::loadPngFile(png, &ours, &error) && ours.width == kWidth &&
+        ours.height == kHeight && peer.load(list, &error)) {
+      for (std::size_t f = 0; f < list.frames.size(); ++f)
+        peer.replay(list.frames[f]);
+      const std::vector<uint8_t> theirs = peer.readScreen();
+      int maxDiff = 0;
+      long differing = 0;
+      for (std::size_t i = 0; i < theirs.size(); i += 4) {
+        int worst = 0;
+        for (std::size_t k = 0; k < 4; ++k)
+          worst = std::max(worst, std::abs(int{theirs[i + k]} - int{ours.pixels[i + k]}));
+        maxDiff = std::max(maxDiff, worst);
+        differing += worst > kTolerance ? 1 : 0;
+      }
+      compared =
+          " max_diff=" + std::to_string(maxDiff) + " diff_pixels=" + std::to_string(differing);
+    }
     std::printf(
         "scene=%s phase=%s frames=%zu wall_median_ms=%.3f wall_p90_ms=%.3f "
-        "cpu_median_ms=%.3f cpu_p90_ms=%.3f\n",
+        "cpu_median_ms=%.3f cpu_p90_ms=%.3f process_cpu_median_ms=%.3f%s\n",
         list.scene.c_str(), list.phase.c_str(), wall.size(), percentile(wall, 0.5),
-        percentile(wall, 0.9), percentile(cpu, 0.5), percentile(cpu, 0.9));
+        percentile(wall, 0.9), percentile(cpu, 0.5), percentile(cpu, 0.9),
+        percentile(processCpu, 0.5), compared.c_str());
     std::fflush(stdout);
   }
   return 0;

@@ -53,6 +53,13 @@ class DrawnList {
 class DamageRegion {
  public:
   static constexpr std::size_t kMaxBoxes = 4;
+  // Room for every box up front: copying a region then never allocates (steady frames).
+  DamageRegion() { boxes_.reserve(kMaxBoxes + 1); }
+  DamageRegion(const DamageRegion& other) : DamageRegion() { boxes_ = other.boxes_; }
+  DamageRegion& operator=(const DamageRegion& other) {
+    boxes_.assign(other.boxes_.begin(), other.boxes_.end());
+    return *this;
+  }
   void clear() { boxes_.clear(); }
   void add(PixelBox box);
   void add(const DamageRegion& other);

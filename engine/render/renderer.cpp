@@ -447,6 +447,7 @@ void Renderer::commitQuads(Pass& pass, float globalZ, Texture2D* texture, Progra
                            BlendFunc blend, std::size_t count, uint32_t asked,
                            RefCounted* keepAlive, bool opaque) {
   ++stats_.quadCommands;
+  stats_.submittedQuads += static_cast<int>(count);
   if (keepAlive || !inFrame_)
     keepFor(pass, texture, state, keepAlive);
   const auto first = static_cast<uint32_t>(pass.quads.size() - count);
@@ -568,6 +569,7 @@ bool Renderer::addRectQuad(float globalZ, Texture2D* texture, ProgramState* stat
   if (!observer_ && !keepAlive && inFrame_ && !mayDrawUnblended(texture, state, blend, opaque) &&
       extendRun(pass, globalZ, texture, state, blend, 1)) {
     ++stats_.quadCommands;
+    ++stats_.submittedQuads;
     return true;
   }
   commitQuads(pass, globalZ, texture, state, blend, 1, askedAt, keepAlive, opaque);

@@ -80,7 +80,8 @@ struct FrameStats {
   int drawCalls = 0;
   int quads = 0;
   int batches = 0;
-  int quadCommands = 0;  // quad submissions (one per sprite)
+  int quadCommands = 0;    // quad submissions (one per sprite)
+  int submittedQuads = 0;  // the quads of those submissions
   int customCommands = 0;
   int passes = 0;
   int culled = 0;           // submissions rejected as wholly outside the viewport
