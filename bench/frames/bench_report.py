@@ -151,15 +151,14 @@ def main():
     scene_arg = ["--scene", args.scene] if args.scene else []
 
     print("bench: dumping draw lists", file=sys.stderr)
-    ours_runs = [parse_lines(run(PIN + [bench, "--dump", dump] + scene_arg))]
+    # The dump run is not timed: its observer writes every frame's list as text.
+    dumped = parse_lines(run(PIN + [bench, "--dump", dump] + scene_arg))
     lists = sorted(glob.glob(os.path.join(dump, "*.drawlist")))
-    peer_runs = []
+    ours_runs, peer_runs = [], []
     for r in range(args.rounds):
         print(f"bench: round {r + 1} of {args.rounds} (ours, peer)", file=sys.stderr)
-        if r > 0:
-            ours_runs.append(parse_lines(run(PIN + [bench] + scene_arg)))
+        ours_runs.append(parse_lines(run(PIN + [bench] + scene_arg)))
         peer_runs.append(parse_lines(run(PIN + [peer] + lists)))
-    # The dump run counts as ours of round 1 (writing the lists happens outside the timing).
 
     ir_ours, ir_peer = {}, {}
     if not args.no_callgrind:

@@ -106,7 +106,7 @@ void DrawListDump::describe(eng::Texture2D* texture) {
   const std::string path = texture->fileName().empty()
                                ? std::string()
                                : eng::TextureCache::instance().resolve(texture->fileName());
-  if (!path.empty()) {
+  if (!path.empty() && path.compare(0, lasting_.size(), lasting_) == 0) {
     std::fprintf(file_, "T %u %d %d file %s\n", texture->name(), texture->pixelsWide(),
                  texture->pixelsHigh(), path.c_str());
     return;

@@ -31,6 +31,9 @@ class DrawListDump final : public eng::DrawListObserver {
   bool isOpen() const { return file_ != nullptr; }
   // Marks the start of a frame.
   void beginFrame();
+  // Image files under `directory` stay for the peer; others (the benchmark's own temporary
+  // files) are written out as texels.
+  void setLastingFiles(const std::string& directory) { lasting_ = directory; }
 
   void passBegan(GLuint fbo, eng::Texture2D* target, int widthPixels, int heightPixels) override;
   void passEnded() override;
@@ -48,6 +51,7 @@ class DrawListDump final : public eng::DrawListObserver {
   std::string saveTexels(const eng::Image& image, const std::string& tag);
   std::FILE* file_ = nullptr;
   std::string prefix_;  // the list's path without ".drawlist"
+  std::string lasting_;
   std::set<GLuint> described_;
   std::map<std::pair<GLuint, std::array<float, 10>>, unsigned> baked_;
 };

@@ -166,6 +166,7 @@ class Bench {
     }
     view_->renderer().setMeasureFill(!options_.callgrind);
     view_->renderer().setDamageTracking(!options_.wholeFrames);
+    dump_.setLastingFiles(GLIMMORA_RESOURCES_DIR);
     root_ = std::filesystem::temp_directory_path() /
             ("glimmora-frame-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(root_);

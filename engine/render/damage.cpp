@@ -154,6 +154,18 @@ void DamageRegion::add(const DamageRegion& other) {
     add(b);
 }
 
+void DamageRegion::joinWhenCheap(double factor) {
+  if (boxes_.size() < 2)
+    return;
+  PixelBox all = boxes_[0];
+  for (const PixelBox& b : boxes_)
+    all = unite(all, b);
+  if (static_cast<double>(areaOf(all)) > factor * static_cast<double>(area()))
+    return;
+  boxes_.clear();
+  boxes_.push_back(all);
+}
+
 int64_t DamageRegion::area() const {
   int64_t sum = 0;
   for (const PixelBox& b : boxes_)

@@ -31,6 +31,13 @@ struct DrawnState {
 // A frame's screen as drawn: runs of quads (and clears) in drawing order.
 class DrawnList {
  public:
+  // Room for a scene's quads, so that one whose count creeps up at rest grows nothing.
+  static constexpr std::size_t kInitialQuads = 512, kInitialRuns = 128;
+  DrawnList() {
+    runs_.reserve(kInitialRuns);
+    runOf_.reserve(kInitialQuads);
+    quads_.reserve(kInitialQuads);
+  }
   void clear();
   void addQuads(const DrawnState& state, const Quad* quads, std::size_t count);
   // A clear of the framebuffer (within the clip, when one is in force).
@@ -64,6 +71,9 @@ class DamageRegion {
   void add(PixelBox box);
   void add(const DamageRegion& other);
   bool empty() const { return boxes_.empty(); }
+  // One box round them all, when it covers at most `factor` times their area: every box costs
+  // each batch under it a draw call of its own.
+  void joinWhenCheap(double factor);
   const std::vector<PixelBox>& boxes() const { return boxes_; }
   int64_t area() const;
 

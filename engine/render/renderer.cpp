@@ -40,6 +40,8 @@ constexpr std::size_t kInitialPassCommands = 128;
 constexpr int kMaxBufferAge = 4;
 // Beyond this share of the screen a frame is drawn whole: drawing box by box would save little.
 constexpr double kWholeFrameShare = 0.8;
+// Damaged boxes join into one when that draws at most this much more.
+constexpr double kJoinBoxesFactor = 2.0;
 
 // Whether the parallelogram bl, br, tl (tr opposite bl) contains all of clip space.
 bool coversClipSpace(const Quad& q) {
@@ -89,6 +91,20 @@ double pixelArea(const Quad& q, int widthPixels, int heightPixels) {
   const double seen = std::max(0.0f, std::min(x1, 1.0f) - std::max(x0, -1.0f)) *
                       static_cast<double>(std::max(0.0f, std::min(y1, 1.0f) - std::max(y0, -1.0f)));
   return area * (seen / box) * widthPixels * heightPixels / 4.0;
+}
+
+// The share of a clip-space quad's bounding box inside `box` (clip space).
+double shareInBox(const Quad& q, const Rect& box) {
+  const float x0 = std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x});
+  const float x1 = std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x});
+  const float y0 = std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y});
+  const float y1 = std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y});
+  const double whole = static_cast<double>(x1 - x0) * (y1 - y0);
+  if (whole <= 0)
+    return 0;
+  const double w = std::max(0.0f, std::min(x1, box.maxX()) - std::max(x0, box.minX()));
+  const double h = std::max(0.0f, std::min(y1, box.maxY()) - std::max(y0, box.minY()));
+  return w * h / whole;
 }
 
 std::string joinPath(const std::string& directory, const std::string& fileName) {
@@ -241,6 +257,10 @@ struct Renderer::ScreenDamage {
 
 Renderer::Renderer() : screen_(std::make_unique<ScreenDamage>()) {
   screen_->historyWhole.fill(true);
+  // Room for the usual nesting of clips, so that steady frames allocate nothing.
+  constexpr std::size_t kClipRoom = 8;
+  screen_->clips.reserve(kClipRoom);
+  spanClips_.reserve(kClipRoom);
 }
 
 void Renderer::invalidateScreen() {
@@ -841,8 +861,11 @@ void Renderer::drawSpan(BatchState& bs, Pass& pass, std::size_t from, std::size_
     }
     applyClip(bs.clipBase);
     if (clearFirst) {
+      // Colour only: nothing draws on the screen with depth or stencil, and clearing the
+      // depth-stencil buffer costs as much again as the colour (llvmpipe: a third of an empty
+      // frame).
       glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+      glClear(GL_COLOR_BUFFER_BIT);
     }
     for (std::size_t k = from; k < to; ++k) {
       const Command& c = pass.commands[pass.order[k]];
@@ -945,6 +968,7 @@ bool Renderer::trackScreen(Pass& pass, std::size_t firstSeen) {
   sd.history[0] = sd.frame;
   sd.historyWhole[0] = !known;
   const double screenPixels = static_cast<double>(t.widthPixels) * t.heightPixels;
+  sd.damage.joinWhenCheap(kJoinBoxesFactor);
   if (!whole && static_cast<double>(sd.damage.area()) > kWholeFrameShare * screenPixels)
     whole = true;
   std::swap(sd.before, sd.now);
@@ -1020,8 +1044,12 @@ void Renderer::queueRun(BatchState& bs, const Pass& pass, const Command& c, cons
   stats_.unblendedQuads += c.unblended ? static_cast<int>(c.count) : 0;
   if (measureFill_) {
     double& sum = blend == BlendFunc::disabled() ? stats_.opaquePixels : stats_.blendedPixels;
-    for (uint32_t q = 0; q < count; ++q)
-      sum += pixelArea(src[q], pass.target.widthPixels, pass.target.heightPixels);
+    for (uint32_t q = 0; q < count; ++q) {
+      double area = pixelArea(src[q], pass.target.widthPixels, pass.target.heightPixels);
+      if (damageBox_)  // only what falls in the box is drawn
+        area *= shareInBox(src[q], damageClipSpace_);
+      sum += area;
+    }
   }
   // States of equal uniforms (hue sprites at one hue) draw alike: the batch uploads its
   // first state's values.
