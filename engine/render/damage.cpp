@@ -154,13 +154,14 @@ void DamageRegion::add(const DamageRegion& other) {
     add(b);
 }
 
-void DamageRegion::joinWhenCheap(double factor) {
+void DamageRegion::joinWhenCheap(double factor, int64_t maxArea) {
   if (boxes_.size() < 2)
     return;
   PixelBox all = boxes_[0];
   for (const PixelBox& b : boxes_)
     all = unite(all, b);
-  if (static_cast<double>(areaOf(all)) > factor * static_cast<double>(area()))
+  if (static_cast<double>(areaOf(all)) > factor * static_cast<double>(area()) ||
+      areaOf(all) > maxArea)
     return;
   boxes_.clear();
   boxes_.push_back(all);

@@ -71,9 +71,10 @@ class DamageRegion {
   void add(PixelBox box);
   void add(const DamageRegion& other);
   bool empty() const { return boxes_.empty(); }
-  // One box round them all, when it covers at most `factor` times their area: every box costs
-  // each batch under it a draw call of its own.
-  void joinWhenCheap(double factor);
+  // One box round them all, when it covers at most `factor` times their area and at most
+  // `maxArea` pixels: every box costs each batch under it a draw call of its own, and a few
+  // small boxes (pulses at rest) are cheaper drawn as one.
+  void joinWhenCheap(double factor, int64_t maxArea);
   const std::vector<PixelBox>& boxes() const { return boxes_; }
   int64_t area() const;
 

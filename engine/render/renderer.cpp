@@ -39,9 +39,11 @@ constexpr std::size_t kInitialPassCommands = 128;
 // Frames older than this (EGL's buffer age) are drawn whole.
 constexpr int kMaxBufferAge = 4;
 // Beyond this share of the screen a frame is drawn whole: drawing box by box would save little.
-constexpr double kWholeFrameShare = 0.8;
-// Damaged boxes join into one when that draws at most this much more.
+constexpr double kWholeFrameShare = 0.6;
+// Damaged boxes join into one when that draws at most this much more, and no more than this
+// share of the screen.
 constexpr double kJoinBoxesFactor = 2.0;
+constexpr double kJoinBoxesMaxShare = 0.25;
 
 // Whether the parallelogram bl, br, tl (tr opposite bl) contains all of clip space.
 bool coversClipSpace(const Quad& q) {
@@ -968,7 +970,8 @@ bool Renderer::trackScreen(Pass& pass, std::size_t firstSeen) {
   sd.history[0] = sd.frame;
   sd.historyWhole[0] = !known;
   const double screenPixels = static_cast<double>(t.widthPixels) * t.heightPixels;
-  sd.damage.joinWhenCheap(kJoinBoxesFactor);
+  sd.damage.joinWhenCheap(kJoinBoxesFactor,
+                          static_cast<int64_t>(kJoinBoxesMaxShare * screenPixels));
   if (!whole && static_cast<double>(sd.damage.area()) > kWholeFrameShare * screenPixels)
     whole = true;
   std::swap(sd.before, sd.now);
