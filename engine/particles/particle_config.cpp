@@ -5,6 +5,8 @@
 #include <limits>
 #include <string_view>
 
+#include "engine/core/number_text.h"
+
 namespace eng {
 
 namespace {
@@ -86,8 +88,7 @@ std::optional<double> numberOf(const PlistValue& v) {
       while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
         s.remove_suffix(1);
       double out = 0;
-      const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-      if (s.empty() || ec != std::errc() || end != s.data() + s.size())
+      if (!parseReal(s, &out))
         return std::nullopt;
       return out;
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <pugixml.hpp>
 
+#include "engine/core/number_text.h"
 #include "engine/storage/file_utils.h"
 
 namespace eng {
@@ -222,8 +223,7 @@ class Reader {
       digits.remove_prefix(1);
     }
     double v = 0.0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) {
+    if (!parseReal(digits, &v)) {
       return fail(n, "'" + std::string(s) + "' is not a real number");
     }
     return PlistValue(v);
@@ -275,9 +275,7 @@ class Writer {
       case T::Integer:
         return leaf(parent, "integer", std::to_string(v.integerValue()));
       case T::Real: {
-        char buffer[64];
-        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v.realValue());
-        return leaf(parent, "real", std::string(buffer, ec == std::errc() ? end : buffer));
+        return leaf(parent, "real", shortestText(v.realValue()));
       }
       case T::String:
         return leaf(parent, "string", v.stringValue());

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 #include "engine/storage/file_utils.h"
 
 namespace eng {
@@ -60,7 +61,7 @@ std::optional<PlistValue> numberInString(std::string_view text) {
     return PlistValue(i);
   }
   double d = 0.0;
-  if (auto r = std::from_chars(s.data(), end, d); r.ec == std::errc() && r.ptr == end) {
+  if (parseReal(s, &d)) {
     return PlistValue(d);
   }
   return std::nullopt;
@@ -83,19 +84,12 @@ std::int32_t truncateToInt32(double v) {
   return static_cast<std::int32_t>(v);
 }
 
-template <typename T>
-std::string shortestText(T v) {
-  char buffer[64];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
-  return std::string(buffer, r.ec == std::errc() ? r.ptr : buffer);
-}
-
 // Reals set through setFloat() print as the float they were ("0.3", not 0.30000001192...);
 // other reals print in full.
 std::string realText(double d) {
   const std::string asFloat = shortestText(static_cast<float>(d));
   double back = 0.0;
-  std::from_chars(asFloat.data(), asFloat.data() + asFloat.size(), back);
+  parseReal(asFloat, &back);
   return back == d ? asFloat : shortestText(d);
 }
 
@@ -104,8 +98,7 @@ std::string realText(double d) {
 double storedReal(float f) {
   const std::string text = shortestText(f);
   double d = 0.0;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), d);
-  if (r.ec != std::errc() || static_cast<float>(d) != f) {
+  if (!parseReal(text, &d) || static_cast<float>(d) != f) {
     return static_cast<double>(f);
   }
   return d;
