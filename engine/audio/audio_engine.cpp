@@ -1,8 +1,5 @@
 #include "engine/audio/audio_engine.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -16,24 +13,16 @@ namespace {
 
 constexpr const char* kLogTag = "audio";
 
-constexpr int kFrequencyHz = 44100;
-constexpr int kOutputChannels = 2;  // stereo, so panning works
-constexpr int kChunkSizeFrames = 1024;
 constexpr int kInitialMixChannels = 16;
 constexpr int kMaxMixChannels = 256;
-constexpr int kFullPan = 255;  // Mix_SetPanning's full loudness on one side
 
-// Only one player may own SDL2_mixer's global device at a time.
+// Only one player may own the process-wide device at a time.
 AudioEngine* gDeviceOwner = nullptr;
 
 float clampUnit(float value) {
   if (std::isnan(value))
     return 0.0f;
   return std::clamp(value, 0.0f, 1.0f);
-}
-
-int toMixVolume(float unit) {
-  return static_cast<int>(std::lround(clampUnit(unit) * MIX_MAX_VOLUME));
 }
 
 bool fileExists(const std::string& path) {
@@ -56,25 +45,17 @@ bool AudioEngine::open() {
     logLine(kLogTag, "audio device already owned by another player; running silent");
     return false;
   }
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    logf(kLogTag, "no audio device (%s); running silent", SDL_GetError());
+  auto device = createAudioDevice();
+  std::string why;
+  if (!device->open(&why)) {
+    logf(kLogTag, "no audio device (%s); running silent", why.c_str());
     return false;
   }
-  if (Mix_OpenAudio(kFrequencyHz, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkSizeFrames) != 0) {
-    logf(kLogTag, "no audio device (%s); running silent", Mix_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  // Decoders load lazily anyway; asking here only tells us early that MP3 is missing.
-  const int wanted = MIX_INIT_MP3 | MIX_INIT_OGG;
-  const int got = Mix_Init(wanted);
-  if ((got & MIX_INIT_MP3) == 0) {
-    logf(kLogTag, "MP3 decoding unavailable (%s)", Mix_GetError());
-  }
+  device_ = std::move(device);
   gDeviceOwner = this;
   open_ = true;
-  channels_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kInitialMixChannels)), {});
-  Mix_VolumeMusic(toMixVolume(musicVolume_));
+  channels_.assign(static_cast<std::size_t>(device_->allocateChannels(kInitialMixChannels)), {});
+  device_->setMusicVolume(musicVolume_);
   for (int ch = 0; ch < static_cast<int>(channels_.size()); ++ch)
     applyChannelVolume(ch);
   paused_ = false;
@@ -86,18 +67,15 @@ void AudioEngine::close() {
     musicStarted_ = false;
     return;
   }
-  Mix_HaltChannel(-1);
-  if (music_ != nullptr) {
-    Mix_FreeMusic(music_);  // halts it first
-    music_ = nullptr;
-  }
+  device_->halt(-1);
+  device_->freeMusic();
+  musicLoaded_ = false;
   for (auto& [name, chunk] : chunks_)
-    Mix_FreeChunk(chunk);
+    device_->freeSound(chunk);
   chunks_.clear();
   channels_.clear();
-  Mix_CloseAudio();
-  Mix_Quit();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  device_->close();
+  device_.reset();
   gDeviceOwner = nullptr;
   open_ = false;
   paused_ = false;
@@ -129,20 +107,21 @@ bool AudioEngine::playBackgroundMusic(const std::string& name, bool loop) {
     return false;
   }
   if (open_) {
-    music_ = Mix_LoadMUS(path.c_str());
-    if (music_ == nullptr) {
-      logFailureOnce(name, std::string(Mix_GetError()) + " (\"" + path + "\")");
+    std::string why;
+    if (!device_->loadMusic(path, &why)) {
+      logFailureOnce(name, why);
       return false;
     }
-    Mix_VolumeMusic(toMixVolume(musicVolume_));
-    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
-      logFailureOnce(name, Mix_GetError());
-      Mix_FreeMusic(music_);
-      music_ = nullptr;
+    musicLoaded_ = true;
+    device_->setMusicVolume(musicVolume_);
+    if (!device_->playMusic(loop, &why)) {
+      logFailureOnce(name, why);
+      device_->freeMusic();
+      musicLoaded_ = false;
       return false;
     }
     if (paused_)
-      Mix_PauseMusic();
+      device_->pauseMusic();
   }
   musicName_ = name;
   musicLoop_ = loop;
@@ -151,10 +130,9 @@ bool AudioEngine::playBackgroundMusic(const std::string& name, bool loop) {
 }
 
 void AudioEngine::stopBackgroundMusic() {
-  if (music_ != nullptr) {
-    Mix_FreeMusic(music_);
-    music_ = nullptr;
-  }
+  if (musicLoaded_)
+    device_->freeMusic();
+  musicLoaded_ = false;
   musicStarted_ = false;
   musicName_.clear();
   musicLoop_ = false;
@@ -163,7 +141,7 @@ void AudioEngine::stopBackgroundMusic() {
 bool AudioEngine::isBackgroundMusicPlaying() const {
   if (!open_)
     return musicStarted_;
-  return music_ != nullptr && Mix_PlayingMusic() != 0;
+  return musicLoaded_ && device_->musicPlaying();
 }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
@@ -171,12 +149,12 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
     logLine(kLogTag, "music volume NaN treated as 0");
   musicVolume_ = clampUnit(volume);
   if (open_)
-    Mix_VolumeMusic(toMixVolume(musicVolume_));
+    device_->setMusicVolume(musicVolume_);
 }
 
 // ---- effects ----
 
-Mix_Chunk* AudioEngine::chunkFor(const std::string& name) {
+AudioDevice::Sound AudioEngine::chunkFor(const std::string& name) {
   if (auto it = chunks_.find(name); it != chunks_.end())
     return it->second;
   const std::string path = resolve(name);
@@ -184,10 +162,11 @@ Mix_Chunk* AudioEngine::chunkFor(const std::string& name) {
     logFailureOnce(name, "no file at \"" + path + "\"");
     return nullptr;
   }
-  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  std::string why;
+  AudioDevice::Sound chunk = device_->loadSound(path, &why);
   if (chunk == nullptr) {
     // Not cached as a failure: a file that appears later (or is repaired) then just works.
-    logFailureOnce(name, std::string(Mix_GetError()) + " (\"" + path + "\")");
+    logFailureOnce(name, why);
     return nullptr;
   }
   chunks_.emplace(name, chunk);
@@ -210,22 +189,22 @@ void AudioEngine::unloadEffect(const std::string& name) {
   if (it == chunks_.end())
     return;
   for (int ch = 0; ch < static_cast<int>(channels_.size()); ++ch) {
-    if (Mix_GetChunk(ch) == it->second)
-      Mix_HaltChannel(ch);
+    if (device_->soundOn(ch) == it->second)
+      device_->halt(ch);
   }
-  Mix_FreeChunk(it->second);
+  device_->freeSound(it->second);
   chunks_.erase(it);
 }
 
 int AudioEngine::freeChannel() {
   const int count = static_cast<int>(channels_.size());
   for (int ch = 0; ch < count; ++ch) {
-    if (Mix_Playing(ch) == 0)
+    if (!device_->playing(ch))
       return ch;
   }
   if (count >= kMaxMixChannels)
     return -1;
-  const int grown = Mix_AllocateChannels(std::min(count * 2, kMaxMixChannels));
+  const int grown = device_->allocateChannels(std::min(count * 2, kMaxMixChannels));
   channels_.resize(static_cast<std::size_t>(grown));
   for (int ch = count; ch < grown; ++ch)
     applyChannelVolume(ch);
@@ -233,7 +212,7 @@ int AudioEngine::freeChannel() {
 }
 
 void AudioEngine::applyChannelVolume(int channel) {
-  Mix_Volume(channel, toMixVolume(effectsVolume_ * channels_[channel].gain));
+  device_->setVolume(channel, clampUnit(effectsVolume_ * channels_[channel].gain));
 }
 
 int AudioEngine::nextEffectId() {
@@ -263,7 +242,7 @@ int AudioEngine::playEffect(const std::string& name, bool loop, float pitch, flo
     record(id, name, loop, pitch, pan, gain);
     return id;
   }
-  Mix_Chunk* chunk = chunkFor(name);
+  AudioDevice::Sound chunk = chunkFor(name);
   if (chunk == nullptr)
     return -1;
   const int channel = freeChannel();
@@ -274,17 +253,15 @@ int AudioEngine::playEffect(const std::string& name, bool loop, float pitch, flo
   const int id = nextEffectId();
   channels_[channel] = {id, gain};
   applyChannelVolume(channel);
-  // Equal loudness at the centre; the far side fades out linearly towards the pan's end.
-  const auto left = static_cast<Uint8>(std::lround(kFullPan * std::min(1.0f, 1.0f - pan)));
-  const auto right = static_cast<Uint8>(std::lround(kFullPan * std::min(1.0f, 1.0f + pan)));
-  Mix_SetPanning(channel, left, right);  // (255, 255) removes the effect from the channel
-  if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
-    logf(kLogTag, "cannot play \"%s\": %s", name.c_str(), Mix_GetError());
+  device_->setPan(channel, pan);
+  std::string why;
+  if (!device_->play(channel, chunk, loop, &why)) {
+    logf(kLogTag, "cannot play \"%s\": %s", name.c_str(), why.c_str());
     channels_[channel] = {};
     return -1;
   }
   if (paused_)
-    Mix_Pause(channel);
+    device_->pause(channel);
   record(id, name, loop, pitch, pan, gain);
   return id;
 }
@@ -294,7 +271,7 @@ void AudioEngine::stopEffect(int id) {
     return;
   for (int ch = 0; ch < static_cast<int>(channels_.size()); ++ch) {
     if (channels_[ch].id == id) {
-      Mix_HaltChannel(ch);
+      device_->halt(ch);
       return;
     }
   }
@@ -302,7 +279,7 @@ void AudioEngine::stopEffect(int id) {
 
 void AudioEngine::stopAllEffects() {
   if (open_)
-    Mix_HaltChannel(-1);
+    device_->halt(-1);
 }
 
 bool AudioEngine::isEffectPlaying(int id) const {
@@ -310,13 +287,13 @@ bool AudioEngine::isEffectPlaying(int id) const {
     return false;
   for (int ch = 0; ch < static_cast<int>(channels_.size()); ++ch) {
     if (channels_[ch].id == id)
-      return Mix_Playing(ch) != 0;
+      return device_->playing(ch);
   }
   return false;
 }
 
 int AudioEngine::playingEffectCount() const {
-  return open_ ? Mix_Playing(-1) : 0;
+  return open_ ? device_->playingCount() : 0;
 }
 
 void AudioEngine::setEffectsVolume(float volume) {
@@ -333,16 +310,16 @@ void AudioEngine::pauseAll() {
   paused_ = true;
   if (!open_)
     return;
-  Mix_Pause(-1);
-  Mix_PauseMusic();
+  device_->pause(-1);
+  device_->pauseMusic();
 }
 
 void AudioEngine::resumeAll() {
   paused_ = false;
   if (!open_)
     return;
-  Mix_Resume(-1);
-  Mix_ResumeMusic();
+  device_->resume(-1);
+  device_->resumeMusic();
 }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
-// The engine's audio player on SDL2_mixer: one background-music track and any number of short
-// sound effects, each by file name. Main thread only; no callback runs on the audio thread.
+// The engine's audio player: one background-music track and any number of short sound
+// effects, each by file name, on the build's audio device (SDL2_mixer on the desktop, Web Audio
+// in the browser: audio_device.h). Main thread only; no callback runs on the audio thread.
 //
 // With SDL_AUDIODRIVER=dummy it runs headless. When no device can be opened (or open() was never
 // called) it works as a silent player: every call succeeds or fails as it would with sound, and
@@ -8,22 +9,22 @@
 // tests behave the same with or without a sound card. A silent player can only check that a
 // file exists, not that it decodes.
 //
-// Pitch: SDL2_mixer cannot change the speed of a playing chunk, so a pitch other than 1 is
+// Pitch: the devices do not change the speed of a playing sound, so a pitch other than 1 is
 // recorded but played at normal speed (logged once per player).
 //
-// SDL2_mixer is process-wide: only one AudioEngine can hold the device at a time; a second one
-// that calls open() stays silent.
+// The device is process-wide: only one AudioEngine can hold it at a time; a second one that
+// calls open() stays silent.
 
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-struct Mix_Chunk;
-struct _Mix_Music;
+#include "engine/audio/audio_device.h"
 
 namespace eng {
 
@@ -112,13 +113,14 @@ class AudioEngine {
   // Logs `what` for `name` unless a line for this name was already written.
   void logFailureOnce(const std::string& name, const std::string& what);
   // The decoded sound, loading it on first use; null on failure (logged).
-  Mix_Chunk* chunkFor(const std::string& name);
+  AudioDevice::Sound chunkFor(const std::string& name);
   // A channel no effect is playing on, allocating more when all are busy; -1 if none.
   int freeChannel();
   void applyChannelVolume(int channel);
   int nextEffectId();
   void record(int id, const std::string& name, bool loop, float pitch, float pan, float gain);
 
+  std::unique_ptr<AudioDevice> device_;  // while open
   bool open_ = false;
   bool paused_ = false;
   bool pitchWarned_ = false;
@@ -128,11 +130,11 @@ class AudioEngine {
   std::string musicName_;
   bool musicLoop_ = false;
   bool musicStarted_ = false;  // silent player: stands in for the device's own playing state
-  _Mix_Music* music_ = nullptr;
+  bool musicLoaded_ = false;
   float musicVolume_ = 1.0f;
 
   float effectsVolume_ = 1.0f;
-  std::unordered_map<std::string, Mix_Chunk*> chunks_;
+  std::unordered_map<std::string, AudioDevice::Sound> chunks_;
   std::vector<Channel> channels_;
   int lastEffectId_ = 0;
   std::deque<StartedEffect> started_;
