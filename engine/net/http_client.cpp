@@ -1,28 +1,16 @@
 #include "engine/net/http_client.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <cmath>
-#include <mutex>
+#include <cctype>
 #include <string_view>
-#include <thread>
-#include <unordered_map>
 
 #include "engine/core/log.h"
+#include "engine/net/http_transport.h"
 
 namespace eng {
 namespace {
 
 constexpr char kLogTag[] = "http";
-// Longest single wait of the worker. curl shortens it to its own timers, and send() and the
-// destructor wake the worker at once, so this only bounds an idle loop.
-constexpr int kPollCeilingMs = 1000;
-constexpr double kMillisecondsPerSecond = 1000.0;
-constexpr long kMinTimeoutMs = 1;  // curl reads 0 as "no timeout"
-constexpr double kMaxTimeoutMs = 24.0 * 60 * 60 * kMillisecondsPerSecond;
-
-std::once_flag gGlobalInitOnce;
 
 std::string lowerAscii(std::string_view text) {
   std::string out(text);
@@ -70,12 +58,7 @@ std::string refusalReason(const HttpRequest& request, bool allowPlainHttp) {
   return {};
 }
 
-long toTimeoutMs(double seconds) {
-  const double ms = std::ceil(seconds * kMillisecondsPerSecond);
-  if (!(ms >= kMinTimeoutMs))
-    return kMinTimeoutMs;  // also NaN
-  return static_cast<long>(std::min(ms, kMaxTimeoutMs));
-}
+}  // namespace
 
 // Hands `response` to `handler` on the main thread, unless the client is gone by then.
 void postResponse(MainQueue& queue, std::weak_ptr<int> alive, HttpHandler handler,
@@ -88,245 +71,38 @@ void postResponse(MainQueue& queue, std::weak_ptr<int> alive, HttpHandler handle
       });
 }
 
-// One request while curl works on it; owned by the worker thread.
-struct Job {
-  Job(HttpRequest r, HttpHandler h, std::size_t cap)
-      : request(std::move(r)), handler(std::move(h)), maxBodyBytes(cap) {}
-  ~Job() {
-    if (easy != nullptr)
-      curl_easy_cleanup(easy);
-    curl_slist_free_all(headers);
-  }
-  Job(const Job&) = delete;
-  Job& operator=(const Job&) = delete;
-
-  HttpRequest request;
-  HttpHandler handler;
-  std::size_t maxBodyBytes;
-  CURL* easy = nullptr;
-  curl_slist* headers = nullptr;
-  std::string body;
-  bool overLimit = false;
-  char errorBuffer[CURL_ERROR_SIZE] = {};
-};
-
-std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* job = static_cast<Job*>(user);
-  const std::size_t bytes = size * count;
-  if (bytes > job->maxBodyBytes - job->body.size()) {
-    job->overLimit = true;
-    return 0;  // anything short of `bytes` makes curl abort the transfer
-  }
-  job->body.append(data, bytes);
-  return bytes;
-}
-
-}  // namespace
-
-void initHttpGlobal() {
-  std::call_once(gGlobalInitOnce, [] {
-    const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (code != CURLE_OK)
-      logf(kLogTag, "curl_global_init failed: %s", curl_easy_strerror(code));
-  });
-}
-
-// The worker thread and its curl multi handle: every request of one client runs here, side by
-// side, so the destructor can cancel them all at once.
-struct HttpClient::Worker {
-  Worker(MainQueue& queue, const HttpSettings& settings, std::weak_ptr<int> alive)
-      : queue_(queue), settings_(settings), alive_(std::move(alive)), multi_(curl_multi_init()) {
-    if (multi_ != nullptr)
-      thread_ = std::thread([this] { run(); });
-  }
-
-  ~Worker() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    if (multi_ != nullptr)
-      curl_multi_wakeup(multi_);
-    if (thread_.joinable())
-      thread_.join();
-    if (multi_ != nullptr)
-      curl_multi_cleanup(multi_);
-  }
-
-  bool ready() const { return multi_ != nullptr; }
-
-  void submit(std::unique_ptr<Job> job) {
-    {
-      std::lock_guard lock(mutex_);
-      incoming_.push_back(std::move(job));
-    }
-    curl_multi_wakeup(multi_);
-  }
-
- private:
-  void run() {
-    for (;;) {
-      std::vector<std::unique_ptr<Job>> fresh;
-      {
-        std::lock_guard lock(mutex_);
-        if (stopping_)
-          break;
-        fresh.swap(incoming_);
-      }
-      for (auto& job : fresh)
-        start(std::move(job));
-      int running = 0;
-      curl_multi_perform(multi_, &running);
-      collectFinished();
-      curl_multi_poll(multi_, nullptr, 0, kPollCeilingMs, nullptr);
-    }
-    // Cancelled: the transfers end here and their handlers never run.
-    for (auto& [easy, job] : active_)
-      curl_multi_remove_handle(multi_, easy);
-    active_.clear();
-  }
-
-  void start(std::unique_ptr<Job> job) {
-    CURLcode code = configure(*job);
-    if (code == CURLE_OK) {
-      const CURLMcode added = curl_multi_add_handle(multi_, job->easy);
-      if (added != CURLM_OK) {
-        fail(*job, std::string("could not start the transfer: ") + curl_multi_strerror(added));
-        return;
-      }
-      CURL* easy = job->easy;
-      active_.emplace(easy, std::move(job));
-      return;
-    }
-    finish(*job, code);
-  }
-
-  CURLcode configure(Job& job) {
-    job.easy = curl_easy_init();
-    if (job.easy == nullptr)
-      return CURLE_OUT_OF_MEMORY;
-    CURLcode result = CURLE_OK;
-    auto set = [&](CURLoption option, auto value) {
-      if (result == CURLE_OK)
-        result = curl_easy_setopt(job.easy, option, value);
-    };
-    const HttpRequest& request = job.request;
-    set(CURLOPT_URL, request.url.c_str());
-    set(CURLOPT_ERRORBUFFER, job.errorBuffer);
-    set(CURLOPT_NOSIGNAL, 1L);
-    set(CURLOPT_PROTOCOLS_STR, settings_.allowPlainHttp ? "http,https" : "https");
-    set(CURLOPT_FOLLOWLOCATION, 0L);
-    set(CURLOPT_SSL_VERIFYPEER, 1L);
-    set(CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!settings_.caBundlePath.empty()) {
-      set(CURLOPT_CAINFO, settings_.caBundlePath.c_str());
-      set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
-    }
-    set(CURLOPT_CONNECTTIMEOUT_MS, toTimeoutMs(settings_.connectTimeoutSeconds));
-    set(CURLOPT_TIMEOUT_MS, toTimeoutMs(settings_.totalTimeoutSeconds));
-    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.maxBodyBytes));
-    set(CURLOPT_WRITEFUNCTION, &writeBody);
-    set(CURLOPT_WRITEDATA, static_cast<void*>(&job));
-
-    const std::string& method = request.method;
-    if (method == "GET" && request.body.empty()) {
-      set(CURLOPT_HTTPGET, 1L);
-    } else if (method == "HEAD" && request.body.empty()) {
-      set(CURLOPT_NOBODY, 1L);
-    } else {
-      if (method == "POST") {
-        set(CURLOPT_POST, 1L);
-      } else {
-        set(CURLOPT_CUSTOMREQUEST, method.c_str());
-      }
-      set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-      set(CURLOPT_POSTFIELDS, request.body.data());
-    }
-
-    // An empty "Expect:" stops curl from waiting on "100 Continue" before large bodies.
-    std::vector<std::string> lines{"Expect:"};
-    for (const auto& [name, value] : request.headers) {
-      // curl drops "Name:" lines; "Name;" is its way to send an empty value.
-      lines.push_back(value.empty() ? name + ";" : name + ": " + value);
-    }
-    for (const std::string& line : lines) {
-      curl_slist* grown = curl_slist_append(job.headers, line.c_str());
-      if (grown == nullptr)
-        return CURLE_OUT_OF_MEMORY;
-      job.headers = grown;
-    }
-    set(CURLOPT_HTTPHEADER, job.headers);
-    return result;
-  }
-
-  void collectFinished() {
-    int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
-      if (message->msg != CURLMSG_DONE)
-        continue;
-      CURL* easy = message->easy_handle;
-      const CURLcode code = message->data.result;
-      curl_multi_remove_handle(multi_, easy);
-      auto found = active_.find(easy);
-      if (found == active_.end())
-        continue;
-      std::unique_ptr<Job> job = std::move(found->second);
-      active_.erase(found);
-      finish(*job, code);
-    }
-  }
-
-  void finish(Job& job, CURLcode code) {
-    if (code == CURLE_OK) {
-      HttpResponse response;
-      curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &response.status);
-      response.body = std::move(job.body);
-      if (!response.ok()) {
+void finishTransfer(MainQueue& queue, std::weak_ptr<int> alive, const HttpRequest& request,
+                    HttpHandler handler, TransferEnd end) {
+  HttpResponse response;
+  if (end.kind == TransferEnd::Kind::Answered && end.body.size() > end.maxBodyBytes)
+    end.kind = TransferEnd::Kind::OverLimit;  // whatever the transport let through
+  switch (end.kind) {
+    case TransferEnd::Kind::Answered:
+      response.status = end.status;
+      response.body = std::move(end.body);
+      if (!response.ok())
         response.error = "HTTP status " + std::to_string(response.status);
-        logFailure(job, response.error);
-      }
-      postResponse(queue_, alive_, std::move(job.handler), std::move(response));
-      return;
-    }
-    if (job.overLimit || code == CURLE_FILESIZE_EXCEEDED) {
-      fail(job,
-           "response body is over the limit of " + std::to_string(job.maxBodyBytes) + " bytes");
-      return;
-    }
-    std::string error = "curl error " + std::to_string(static_cast<int>(code)) + " (" +
-                        curl_easy_strerror(code) + ")";
-    if (job.errorBuffer[0] != '\0')
-      error += std::string(": ") + job.errorBuffer;
-    fail(job, error);
+      break;
+    case TransferEnd::Kind::OverLimit:
+      response.error =
+          "response body is over the limit of " + std::to_string(end.maxBodyBytes) + " bytes";
+      break;
+    case TransferEnd::Kind::Failed:
+      response.error = std::move(end.error);
+      break;
   }
+  if (!response.error.empty())
+    logf(kLogTag, "%s %s failed: %s", request.method.c_str(), request.url.c_str(),
+         response.error.c_str());
+  postResponse(queue, std::move(alive), std::move(handler), std::move(response));
+}
 
-  void fail(Job& job, std::string error) {
-    logFailure(job, error);
-    HttpResponse response;
-    response.error = std::move(error);
-    postResponse(queue_, alive_, std::move(job.handler), std::move(response));
-  }
-
-  void logFailure(const Job& job, const std::string& error) {
-    logf(kLogTag, "%s %s failed: %s", job.request.method.c_str(), job.request.url.c_str(),
-         error.c_str());
-  }
-
-  MainQueue& queue_;
-  const HttpSettings settings_;
-  const std::weak_ptr<int> alive_;
-  CURLM* const multi_;
-  std::mutex mutex_;
-  std::vector<std::unique_ptr<Job>> incoming_;              // guarded by mutex_
-  bool stopping_ = false;                                   // guarded by mutex_
-  std::unordered_map<CURL*, std::unique_ptr<Job>> active_;  // worker thread only
-  std::thread thread_;
-};
+namespace {}  // namespace
 
 HttpClient::HttpClient(MainQueue& queue, HttpSettings settings)
     : queue_(queue), settings_(std::move(settings)), alive_(std::make_shared<int>(0)) {
   initHttpGlobal();
-  worker_ = std::make_unique<Worker>(queue_, settings_, alive_);
+  worker_ = createHttpTransport(queue_, settings_, alive_);
 }
 
 HttpClient::~HttpClient() {
@@ -347,8 +123,7 @@ void HttpClient::send(HttpRequest request, HttpHandler handler) {
     postResponse(queue_, alive_, std::move(handler), std::move(response));
     return;
   }
-  worker_->submit(
-      std::make_unique<Job>(std::move(request), std::move(handler), settings_.maxBodyBytes));
+  worker_->submit(std::move(request), std::move(handler));
 }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
-// Background HTTP(S) requests on libcurl. Requests run on the client's worker thread; each
-// response is handed to its handler on the main thread through the main-thread queue.
+// Background HTTP(S) requests: on the desktop through libcurl on the client's worker thread, in
+// the browser through its fetch. Each response is handed to its handler on the main thread
+// through the main-thread queue.
 
 #include <functional>
 #include <memory>
@@ -11,6 +12,8 @@
 #include "engine/core/main_queue.h"
 
 namespace eng {
+
+class HttpTransport;
 
 struct HttpRequest {
   std::string method = "GET";  // "GET", "POST", "PUT", ... (an upper-case token)
@@ -47,8 +50,9 @@ struct HttpSettings {
 
 using HttpHandler = std::function<void(const HttpResponse&)>;
 
-// Sets up libcurl for the process. The host calls it once at start-up before it starts any
-// thread; further calls do nothing. HttpClient calls it too, as a safety net.
+// Sets up the transport for the process (libcurl's global state; nothing in the browser). The host
+// calls it once at start-up before it starts any thread; further calls do nothing. HttpClient calls
+// it too, as a safety net.
 void initHttpGlobal();
 
 class HttpClient {
@@ -68,12 +72,11 @@ class HttpClient {
   const HttpSettings& settings() const { return settings_; }
 
  private:
-  struct Worker;
   MainQueue& queue_;
   HttpSettings settings_;
   // Posted handlers hold a weak reference; once the client is gone they do nothing.
   std::shared_ptr<int> alive_;
-  std::unique_ptr<Worker> worker_;
+  std::unique_ptr<HttpTransport> worker_;
 };
 
 }  // namespace eng

@@ -10,10 +10,12 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
 
+#include "engine/net/http_transport.h"
 #include "tests/support/config_server.h"
 #include "tests/support/test_certificates.h"
 
@@ -400,6 +402,56 @@ TEST(HttpsTest, VerifiesPeerAgainstTheGivenCaOnly) {
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u) << "only the verified connection may send its request";
   EXPECT_EQ(requests[0].body, kAdsBody);
+}
+
+}  // namespace
+
+namespace {
+
+// Every transport's end goes through one check: the browser's fetch cannot cut a body at the
+// cap the way curl does, so the check holds for whatever a transport lets through.
+TEST(TransferEndTest, EveryTransportsEndBecomesTheSameResponse) {
+  struct Case {
+    const char* name;
+    eng::TransferEnd::Kind kind;
+    long status;
+    std::size_t bodyBytes;
+    long wantStatus;
+    const char* wantError;
+  };
+  using Kind = eng::TransferEnd::Kind;
+  const Case cases[] = {
+      {"answered 200", Kind::Answered, 200, 10, 200, ""},
+      {"answered at the cap", Kind::Answered, 200, kCap, 200, ""},
+      {"answered over the cap", Kind::Answered, 200, kCap + 1, 0,
+       "response body is over the limit of 65536 bytes"},
+      {"answered 503", Kind::Answered, 503, 5, 503, "HTTP status 503"},
+      {"cut over the cap", Kind::OverLimit, 0, 0, 0,
+       "response body is over the limit of 65536 bytes"},
+      {"failed", Kind::Failed, 0, 0, 0, "fetch failed: time-out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MainQueue queue;
+    auto alive = std::make_shared<int>(0);
+    eng::TransferEnd end;
+    end.kind = c.kind;
+    end.status = c.status;
+    end.body.assign(c.bodyBytes, 'x');
+    end.error = c.kind == Kind::Failed ? "fetch failed: time-out" : "";
+    end.maxBodyBytes = kCap;
+    std::optional<HttpResponse> got;
+    eng::finishTransfer(
+        queue, alive, adsRequest("https://example.invalid/"),
+        [&](const HttpResponse& r) { got = r; }, std::move(end));
+    queue.drain();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->status, c.wantStatus);
+    EXPECT_EQ(got->error, c.wantError);
+    // An answer within the cap keeps its body whatever its status; nothing else has one.
+    const bool keepsBody = c.kind == Kind::Answered && c.bodyBytes <= kCap;
+    EXPECT_EQ(got->body.size(), keepsBody ? c.bodyBytes : 0);
+  }
 }
 
 }  // namespace
