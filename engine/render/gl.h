@@ -4,3 +4,24 @@
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
+
+namespace eng {
+
+#if defined(__EMSCRIPTEN__)
+// WebGL 1 has packed depth and stencil only as its own DEPTH_STENCIL format and attachment.
+inline constexpr GLenum kPackedDepthStencilFormat = 0x84F9;      // DEPTH_STENCIL
+inline constexpr GLenum kPackedDepthStencilAttachment = 0x821A;  // DEPTH_STENCIL_ATTACHMENT
+inline void attachPackedDepthStencil(GLuint renderbuffer) {
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, kPackedDepthStencilAttachment, GL_RENDERBUFFER,
+                            renderbuffer);
+}
+#else
+// GL ES 2 with OES_packed_depth_stencil: one renderbuffer on both attachment points.
+inline constexpr GLenum kPackedDepthStencilFormat = GL_DEPTH24_STENCIL8_OES;
+inline void attachPackedDepthStencil(GLuint renderbuffer) {
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
+}
+#endif
+
+}  // namespace eng

@@ -11,8 +11,6 @@
 namespace eng {
 namespace {
 
-GlContext* latestContext = nullptr;
-
 bool hasExtension(const char* list, const char* name) {
   if (!list)
     return false;
@@ -183,19 +181,6 @@ class HeadlessContext : public GlContext {
 };
 
 }  // namespace
-
-GlContext::GlContext() {
-  latestContext = this;
-}
-
-GlContext::~GlContext() {
-  if (latestContext == this)
-    latestContext = nullptr;
-}
-
-GlContext* GlContext::latest() {
-  return latestContext;
-}
 
 std::unique_ptr<GlContext> createHeadlessContext(int width, int height,
                                                  const GlAttributes& attributes,

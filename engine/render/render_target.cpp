@@ -69,10 +69,8 @@ bool RenderTarget::makeFramebuffer(const std::vector<uint8_t>* rows, std::string
   if (depthStencilKind_ == DepthStencil::Depth24Stencil8) {
     glGenRenderbuffers(1, &depthStencil_);
     glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width_, height_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              depthStencil_);
+    glRenderbufferStorage(GL_RENDERBUFFER, kPackedDepthStencilFormat, width_, height_);
+    attachPackedDepthStencil(depthStencil_);
   }
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   const GLenum glError = glGetError();

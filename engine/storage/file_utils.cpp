@@ -106,6 +106,11 @@ bool writeAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+FileWrittenListener& fileWrittenListener() {
+  static FileWrittenListener listener;
+  return listener;
+}
+
 bool syncDirectory(const std::string& dir, std::string* error) {
   FdGuard fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() < 0) {
@@ -251,7 +256,15 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
     ::unlink(temp.c_str());
     return false;
   }
-  return syncDirectory(split.dir, error);
+  if (!syncDirectory(split.dir, error))
+    return false;
+  if (const FileWrittenListener& listener = fileWrittenListener())
+    listener(path);
+  return true;
+}
+
+void setFileWrittenListener(FileWrittenListener listener) {
+  fileWrittenListener() = std::move(listener);
 }
 
 int removeStaleTemporaryFiles(const std::string& path) {

@@ -3,6 +3,7 @@
 // and the one crash-safe way of writing a file that the engine uses.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -53,6 +54,12 @@ inline bool writeFileAtomically(const std::string& path, const std::string& data
                                 std::string* error = nullptr) {
   return writeFileAtomically(path, data.data(), data.size(), error);
 }
+
+// Told of every file writeFileAtomically() has put in place (after the rename, on the calling
+// thread): the browser build keeps the writable directory in IndexedDB and saves it from here.
+// An empty function removes the listener.
+using FileWrittenListener = std::function<void(const std::string& path)>;
+void setFileWrittenListener(FileWrittenListener listener);
 
 // Removes temporary files that writeFileAtomically() left for `path` in a process that was
 // killed mid-write (files of processes still running are left alone). Returns how many.

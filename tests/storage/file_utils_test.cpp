@@ -53,6 +53,24 @@ TEST(AtomicWrite, FailureKeepsTheTargetAndLeavesNoTemporaryFiles) {
   }
 }
 
+// The browser build saves its files to IndexedDB when told: only complete files in place.
+TEST(AtomicWrite, ListenerHearsOfEachFileInPlaceAndOfNoFailedWrite) {
+  TempDir dir;
+  std::vector<std::pair<std::string, std::string>> heard;  // path, content at that moment
+  setFileWrittenListener([&](const std::string& path) {
+    heard.emplace_back(path, test::readText(path));
+    EXPECT_EQ(dir.list(), Names{"settings.plist"}) << "no temporary file is left when told";
+  });
+  const std::string path = dir.file("settings.plist");
+  ASSERT_TRUE(writeFileAtomically(path, std::string("one")));
+  ASSERT_TRUE(writeFileAtomically(path, std::string("two")));
+  EXPECT_FALSE(writeFileAtomically(dir.file("no/such/dir/file"), std::string("lost")));
+  setFileWrittenListener(nullptr);
+  ASSERT_TRUE(writeFileAtomically(path, std::string("three")));
+  const std::vector<std::pair<std::string, std::string>> want = {{path, "one"}, {path, "two"}};
+  EXPECT_EQ(heard, want);
+}
+
 TEST(AtomicWrite, TemporaryFilesOfKilledProcessesAreRemovedOthersKept) {
   TempDir dir;
   const pid_t child = ::fork();

@@ -1,0 +1,37 @@
+#pragma once
+// A WebGL 1 context on a page's canvas (GL ES 2 as the browser offers it). Frames draw into the
+// canvas's own framebuffer; the browser shows each one when the frame callback returns.
+
+#include <memory>
+#include <string>
+
+#include "engine/render/gl_context.h"
+
+namespace eng {
+
+class WebGlContext final : public GlContext {
+ public:
+  // `canvas` is a CSS selector ("#canvas"). Null with a reason when the browser gives no WebGL.
+  static std::unique_ptr<WebGlContext> create(const std::string& canvas,
+                                              const GlAttributes& attributes, std::string* error);
+  ~WebGlContext() override;
+
+  bool makeCurrent() override;
+  // Drops the context and asks the canvas for a new one (a simulated loss; a real one comes as
+  // the page's webglcontextlost / webglcontextrestored events, which the host handles).
+  bool recreate(std::string* error) override;
+  void swapBuffers() override {}
+  Size pixelSize() const override;
+  GLuint framebuffer() const override { return 0; }
+  const std::string& canvas() const { return canvas_; }
+
+ private:
+  WebGlContext() = default;
+  bool open(std::string* error);
+
+  std::string canvas_;
+  GlAttributes attributes_;
+  int handle_ = 0;
+};
+
+}  // namespace eng
