@@ -1,7 +1,5 @@
 #include "host/desktop/bridge_methods.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -20,11 +18,6 @@ constexpr const char* kSharedPrefix = "Shared_";
 constexpr int kMaxNameAttempts = 1000;
 constexpr int kMillisecondsPerSecond = 1000;
 
-constexpr const char* kExitTitle = "Glimmora";
-constexpr const char* kExitQuestion = "Do you want to leave the game?";
-constexpr int kQuitButton = 1;
-constexpr int kStayButton = 0;
-
 std::string localTimestamp() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -40,32 +33,12 @@ std::string localTimestamp() {
   return withMillis;
 }
 
-bool askWithMessageBox() {
-  const SDL_MessageBoxButtonData buttons[] = {
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kStayButton, "Stay"},
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kQuitButton, "Quit"},
-  };
-  SDL_MessageBoxData box{};
-  box.flags = SDL_MESSAGEBOX_INFORMATION;
-  box.window = SDL_GL_GetCurrentWindow();
-  box.title = kExitTitle;
-  box.message = kExitQuestion;
-  box.numbuttons = static_cast<int>(std::size(buttons));
-  box.buttons = buttons;
-  int pressed = kStayButton;
-  if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-    eng::logf(kLogTag, "exit dialog could not be shown: %s", SDL_GetError());
-    return false;
-  }
-  return pressed == kQuitButton;
-}
-
 void showExitPop(const BridgeHostOptions& options) {
   if (!options.windowed) {
     eng::logLine(kLogTag, "showExitPop: exit dialog (headless, not shown)");
     return;
   }
-  const bool quit = options.confirmExit ? options.confirmExit() : askWithMessageBox();
+  const bool quit = options.confirmExit ? options.confirmExit() : askToLeaveTheGame();
   eng::logLine(kLogTag, quit ? "showExitPop: Quit chosen" : "showExitPop: Stay chosen");
   if (quit && options.quit)
     options.quit();

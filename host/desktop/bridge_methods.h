@@ -16,13 +16,19 @@ struct BridgeHostOptions {
   bool offline = false;
   // Where shared photos are copied.
   std::string outputDirectory = ".";
-  // Window mode: asks the player whether to quit; true means Quit. Empty: an SDL message box.
+  // Window mode: asks the player whether to quit; true means Quit. Empty: the platform's own
+  // dialog (askToLeaveTheGame).
   std::function<bool()> confirmExit;
   // Leaves the game (after Quit in the exit dialog).
   std::function<void()> quit;
   // The time stamp in the name of a shared copy; empty: local time with milliseconds.
   std::function<std::string()> timestamp;
 };
+
+// The platform's exit dialog, "Do you want to leave the game?" with Stay and Quit: an SDL
+// message box on the desktop (exit_dialog.cpp), the browser's confirm dialog on the web. True
+// means Quit.
+bool askToLeaveTheGame();
 
 // Registers "showExitPop", "showLoadingBar", "sharePhoto" and "isConnected" on
 // AppActivityClassName. Handlers run on the calling thread (the game's main thread).
