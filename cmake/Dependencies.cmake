@@ -1,4 +1,37 @@
-# Every external library comes from Debian's packages (scripts/setup installs them).
+# Every external library comes from Debian's packages (scripts/setup installs them). The web
+# build (emscripten) takes zlib, libpng and pugixml built by scripts/web-deps from Debian's source
+# packages (GLIMMORA_WEB_DEPS), nlohmann-json's headers and the JDK's JNI headers as they are;
+# WebGL, audio, fetch and storage are the browser's.
+if(EMSCRIPTEN)
+  set(GLIMMORA_WEB_DEPS "" CACHE PATH "Where scripts/web-deps installed zlib, libpng and pugixml")
+  if(NOT EXISTS "${GLIMMORA_WEB_DEPS}/lib/libpng16.a")
+    message(FATAL_ERROR "GLIMMORA_WEB_DEPS must name scripts/web-deps' prefix (run scripts/web)")
+  endif()
+  # One thread: the browser's main thread runs everything (mutexes cost nothing there).
+  add_library(Threads::Threads INTERFACE IMPORTED)
+  add_library(glimmora_zlib STATIC IMPORTED)
+  set_target_properties(glimmora_zlib PROPERTIES IMPORTED_LOCATION ${GLIMMORA_WEB_DEPS}/lib/libz.a)
+  add_library(PNG::PNG INTERFACE IMPORTED)
+  target_include_directories(PNG::PNG INTERFACE ${GLIMMORA_WEB_DEPS}/include)
+  target_link_libraries(PNG::PNG INTERFACE ${GLIMMORA_WEB_DEPS}/lib/libpng16.a glimmora_zlib)
+  add_library(pugixml::pugixml INTERFACE IMPORTED)
+  target_include_directories(pugixml::pugixml INTERFACE ${GLIMMORA_WEB_DEPS}/include)
+  target_link_libraries(pugixml::pugixml INTERFACE ${GLIMMORA_WEB_DEPS}/lib/libpugixml.a)
+  # Header-only: a folder holding just Debian's nlohmann headers, so no other system header
+  # reaches the cross build.
+  set(json_headers ${PROJECT_BINARY_DIR}/web-include)
+  file(MAKE_DIRECTORY ${json_headers})
+  file(CREATE_LINK /usr/include/nlohmann ${json_headers}/nlohmann SYMBOLIC)
+  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+  target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${json_headers})
+  set(java_include /usr/lib/jvm/default-java/include)
+  if(NOT EXISTS ${java_include}/jni.h)
+    message(FATAL_ERROR "the JNI headers are missing (${java_include}; default-jdk-headless)")
+  endif()
+  set(JNI_INCLUDE_DIRS ${java_include} ${java_include}/linux)
+  return()
+endif()
+
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(GLES2 REQUIRED IMPORTED_TARGET egl glesv2)

@@ -1,6 +1,12 @@
 # Project-wide warning flags; every target of ours links glimmora_warnings.
 add_library(glimmora_warnings INTERFACE)
-target_compile_options(glimmora_warnings INTERFACE -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor)
+target_compile_options(glimmora_warnings INTERFACE -Wall -Wextra -Wnon-virtual-dtor)
+# Locals shadowing locals; clang (the web build's compiler) spells it its own way.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(glimmora_warnings INTERFACE -Wshadow=local)
+else()
+  target_compile_options(glimmora_warnings INTERFACE -Wshadow-uncaptured-local)
+endif()
 if(GLIMMORA_WERROR)
   target_compile_options(glimmora_warnings INTERFACE -Werror)
 endif()

@@ -11,6 +11,7 @@
 
 #include "engine/adsdk/simulated_ads.h"
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 #include "engine/net/json.h"
 #include "engine/platform/host_methods.h"
 #include "engine/scene/director.h"
@@ -265,12 +266,10 @@ std::optional<bool> parseFlag(std::string_view word) {
 }
 
 std::optional<float> parsePixels(std::string_view word) {
-  float value = 0;
-  const char* end = word.data() + word.size();
-  const auto [ptr, ec] = std::from_chars(word.data(), end, value);
-  if (word.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0)
+  double value = 0;
+  if (!eng::parseReal(word, &value) || !std::isfinite(static_cast<float>(value)) || value < 0)
     return std::nullopt;
-  return value;
+  return static_cast<float>(value);
 }
 
 std::string joined(const std::vector<std::string_view>& words) {

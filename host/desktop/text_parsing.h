@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/number_text.h"
+
 namespace host {
 
 inline std::optional<std::int64_t> parseInteger(std::string_view text) {
@@ -28,9 +30,7 @@ inline std::optional<double> parseNumber(std::string_view text) {
   double value = 0;
   if (!text.empty() && text.front() == '+')
     text.remove_prefix(1);
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
-  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value))
+  if (!eng::parseReal(text, &value) || !std::isfinite(value))
     return std::nullopt;
   return value;
 }

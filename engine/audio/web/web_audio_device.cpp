@@ -22,11 +22,11 @@ EM_JS(int, glimmora_audio_open, (), {
     music: null, musicWanted: false, musicPaused: false, unlocked: false,
   };
   a.unlock = () => {
-    if (a.ctx.state === 'suspended' && !a.paused) a.ctx.resume();
+    if (a.ctx.state === "suspended" && !a.paused) a.ctx.resume();
     if (a.music && a.musicWanted && !a.musicPaused) a.music.play().catch(() => {});
   };
   a.onGesture = () => { a.unlocked = true; a.unlock(); };
-  for (const type of ['pointerdown', 'touchend', 'keydown'])
+  for (const type of ["pointerdown", "touchend", "keydown"])
     document.addEventListener(type, a.onGesture, {capture: true});
   return 1;
 });
@@ -34,7 +34,7 @@ EM_JS(int, glimmora_audio_open, (), {
 EM_JS(void, glimmora_audio_close, (), {
   const a = Module.glimmoraAudio;
   if (!a) return;
-  for (const type of ['pointerdown', 'touchend', 'keydown'])
+  for (const type of ["pointerdown", "touchend", "keydown"])
     document.removeEventListener(type, a.onGesture, {capture: true});
   for (const c of a.channels) if (c && c.source) try { c.source.stop(); } catch (e) {}
   if (a.music) { a.music.pause(); URL.revokeObjectURL(a.music.src); }
@@ -48,8 +48,8 @@ EM_JS(int, glimmora_music_load, (const char* path), {
   let bytes;
   try { bytes = FS.readFile(UTF8ToString(path)); } catch (e) { return 0; }
   if (a.music) { a.music.pause(); URL.revokeObjectURL(a.music.src); }
-  a.music = new Audio(URL.createObjectURL(new Blob([bytes], {type: 'audio/mpeg'})));
-  a.music.volume = a.musicVolume ?? 1;
+  a.music = new Audio(URL.createObjectURL(new Blob([bytes], {type: "audio/mpeg"})));
+  a.music.volume = a.musicVolume === undefined ? 1 : a.musicVolume;
   a.musicWanted = false;
   return 1;
 });
@@ -115,7 +115,7 @@ EM_JS(void, glimmora_sound_free, (int id), {
 
 EM_JS(void, glimmora_channel_play, (int ch, int sound, int loop), {
   const a = Module.glimmoraAudio;
-  Module.glimmoraAudioStart ??= (a, ch) => {
+  if (!Module.glimmoraAudioStart) Module.glimmoraAudioStart = (a, ch) => {
     const c = a.channels[ch];
     const s = a.sounds.get(c.sound);
     c.waiting = false;
@@ -133,7 +133,7 @@ EM_JS(void, glimmora_channel_play, (int ch, int sound, int loop), {
     c = a.channels[ch] = {gain: a.ctx.createGain(), panner: a.ctx.createStereoPanner()};
     c.gain.connect(c.panner);
     c.panner.connect(a.ctx.destination);
-    c.gain.gain.value = c.volume ?? 1;
+    c.gain.gain.value = c.volume === undefined ? 1 : c.volume;
   }
   if (c.source) { try { c.source.stop(); } catch (e) {} c.source = null; }
   c.sound = sound;

@@ -16,10 +16,9 @@ namespace {
 constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr double kMinTimeoutMs = 1;
 
-// Ends reported by the script (glimmora_fetch_done's `kind`).
+// Ends reported by the script (glimmora_fetch_done's `kind`); 2 is a failure.
 constexpr int kAnswered = 0;
 constexpr int kOverLimit = 1;
-constexpr int kFailed = 2;
 
 // clang-format off
 EM_JS(void, glimmora_fetch_start, (int id, const char* method, const char* url,
@@ -32,23 +31,23 @@ EM_JS(void, glimmora_fetch_start, (int id, const char* method, const char* url,
       data = _malloc(length);
       HEAPU8.set(bytes, data);
     }
-    const text = stringToNewUTF8(error || '');
+    const text = stringToNewUTF8(error || "");
     _glimmora_fetch_done(id, kind, status, data, length, text);
   };
   const headers = new Headers();
   const lines = UTF8ToString(headerLines);
-  for (const line of lines ? lines.split('\n') : []) {
-    const at = line.indexOf(':');
+  for (const line of lines ? lines.split("\n") : []) {
+    const at = line.indexOf(":");
     try { headers.append(line.slice(0, at), line.slice(at + 1)); } catch (e) {}
   }
-  const init = {method: UTF8ToString(method), headers, redirect: 'manual', cache: 'no-store'};
+  const init = {method: UTF8ToString(method), headers, redirect: "manual", cache: "no-store"};
   if (bodyBytes > 0) init.body = HEAPU8.slice(body, body + bodyBytes);
   const controller = new AbortController();
   init.signal = controller.signal;
-  let why = '';
+  let why = "";
   const abortAfter = (ms, reason) => setTimeout(() => { why = reason; controller.abort(); }, ms);
-  const connectTimer = abortAfter(connectMs, 'no answer within the connect time-out');
-  const totalTimer = abortAfter(totalMs, 'the request took longer than its time-out');
+  const connectTimer = abortAfter(connectMs, "no answer within the connect time-out");
+  const totalTimer = abortAfter(totalMs, "the request took longer than its time-out");
   const finish = (kind, status, bytes, error) => {
     clearTimeout(connectTimer);
     clearTimeout(totalTimer);
@@ -61,12 +60,13 @@ EM_JS(void, glimmora_fetch_start, (int id, const char* method, const char* url,
     if (response.body) {
       const reader = response.body.getReader();
       for (;;) {
-        const {done: end, value} = await reader.read();
-        if (end) break;
+        const chunk = await reader.read();
+        if (chunk.done) break;
+        const value = chunk.value;
         total += value.length;
         if (total > maxBytes) {
           reader.cancel();
-          finish(1, 0, null, '');
+          finish(1, 0, null, "");
           return;
         }
         chunks.push(value);
@@ -75,9 +75,9 @@ EM_JS(void, glimmora_fetch_start, (int id, const char* method, const char* url,
     const bytes = new Uint8Array(total);
     let at = 0;
     for (const c of chunks) { bytes.set(c, at); at += c.length; }
-    finish(0, response.status, bytes, '');
+    finish(0, response.status, bytes, "");
   }).catch(error => {
-    finish(2, 0, null, 'fetch failed: ' + (why || (error && error.message) || 'no connection'));
+    finish(2, 0, null, "fetch failed: " + (why || (error && error.message) || "no connection"));
   });
 });
 // clang-format on
@@ -153,6 +153,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void glimmora_fetch_done(int id, int kind, int s
     pending.erase(found);
     eng::TransferEnd end;
     end.maxBodyBytes = p.maxBodyBytes;
+    // 2, and anything else the script would send, is a failure.
     end.kind = kind == eng::kAnswered    ? eng::TransferEnd::Kind::Answered
                : kind == eng::kOverLimit ? eng::TransferEnd::Kind::OverLimit
                                          : eng::TransferEnd::Kind::Failed;
