@@ -208,7 +208,7 @@ void frame() {
   gHost->tick(emscripten_get_now());
 }
 
-// --script=NAME --fast --seed=N --ads[=FILE] --ad-server=URL --offline, as the page's address
+// --script=NAME --fast --test --seed=N --ads[=FILE] --ad-server=URL --offline, as the address
 // gives them (index.html turns ?script=demo&seed=1 into these).
 host::WebOptions readOptions(int argc, char** argv) {
   host::WebOptions options;
@@ -221,6 +221,8 @@ host::WebOptions readOptions(int argc, char** argv) {
       options.script = value;
     } else if (name == "--fast") {
       options.fast = true;
+    } else if (name == "--test") {
+      options.awaitScript = true;
     } else if (name == "--seed") {
       char* end = nullptr;
       const unsigned long long seed = std::strtoull(value.c_str(), &end, 10);

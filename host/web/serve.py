@@ -76,6 +76,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(body)
 
 
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A browser that closes a connection it no longer needs is no error of ours.
+        if not isinstance(sys.exc_info()[1], (ConnectionResetError, BrokenPipeError)):
+            super().handle_error(request, client_address)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", required=True)
@@ -84,8 +93,7 @@ def main():
     if not os.path.isfile(os.path.join(args.root, "index.html")):
         sys.exit(f"serve: no index.html in {args.root} (run scripts/web --build-only)")
     Handler.root = args.root
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
-    server.daemon_threads = True
+    server = Server(("127.0.0.1", args.port), Handler)
     print(f"serve: http://127.0.0.1:{server.server_address[1]}/", flush=True)
     try:
         server.serve_forever()

@@ -73,7 +73,8 @@ EM_JS(void, glimmora_page_quit, (), {
 
 }  // namespace
 
-WebHost::WebHost(WebOptions options) : options_(std::move(options)) {
+WebHost::WebHost(WebOptions options)
+    : options_(std::move(options)), awaitingScript_(options_.awaitScript) {
   addStandardCommands(commands_);
   addGameScriptCommands(commands_);
   player_ = std::make_unique<ScriptPlayer>(*this, [this](bool draw) { runFrame(draw); });
@@ -206,6 +207,7 @@ std::string WebHost::playScript(const std::string& source, bool fast) {
     return error;
   }
   fast_ = fast;
+  awaitingScript_ = false;
   player_->start(std::move(script));
   return {};
 }
@@ -218,6 +220,8 @@ void WebHost::runFrame(bool draw) {
 }
 
 void WebHost::tick(double nowMs) {
+  if (awaitingScript_)
+    return;
   const double startMs = emscripten_get_now();
   // Until the background pack is in place, game time runs no further than its share of the
   // splash's loading time: the splash's bar then shows the real download, and nothing the

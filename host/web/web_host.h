@@ -26,6 +26,9 @@ namespace host {
 struct WebOptions {
   std::string script;  // a script shipped with the build, by name ("demo")
   bool fast = false;   // scripts run their frames as fast as the browser allows
+  // The browser test's page: no frame runs until the test hands a script over (its first
+  // frame is then the game's first, as natively).
+  bool awaitScript = false;
   std::optional<std::uint32_t> seed;
   std::optional<std::string> adsFile;  // simulated ad networks (empty: every network fills)
   std::string adServerUrl;
@@ -85,6 +88,7 @@ class WebHost final : public ScriptHost {
   std::unique_ptr<ScriptPlayer> player_;
   ScriptCommandTable commands_;
   bool fast_ = false;
+  bool awaitingScript_ = false;
   bool inBackground_ = false;
   bool contextLost_ = false;
   bool drawFrame_ = true;
