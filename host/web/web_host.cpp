@@ -12,7 +12,7 @@
 #include "engine/platform/web/web_url_opener.h"
 #include "engine/render/graphics_resources.h"
 #include "engine/render/texture.h"
-#include "game/app/app_delegate.h"
+#include "game/composition/composition.h"
 #include "game/menus/splash_screen.h"
 #include "host/desktop/ads_host.h"
 
