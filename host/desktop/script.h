@@ -144,6 +144,10 @@ class ScriptCommandTable {
   std::vector<ScriptCommand> commands_;
 };
 
+// The class of the running scene's layer (its first child) without namespaces, as
+// expect-scene compares it: "Level_Screen".
+std::string runningLayerName();
+
 // The built-in commands (wait, tap, ..., quit) and the host's test commands.
 void addStandardCommands(ScriptCommandTable& table);
 

@@ -173,23 +173,6 @@ std::string keyName(eng::KeyCode code) {
   return "?";
 }
 
-// The class of the running scene's layer (its first child), without namespaces.
-std::string runningLayerName() {
-  eng::Scene* scene = eng::Director::instance().runningScene();
-  if (!scene)
-    return "(no scene)";
-  if (scene->children().empty())
-    return "(empty scene)";
-  const eng::Node& layer = *scene->children().front();
-  const char* mangled = typeid(layer).name();
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(
-      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-  std::string name = status == 0 && demangled ? demangled.get() : mangled;
-  const std::size_t colons = name.rfind("::");
-  return colons == std::string::npos ? name : name.substr(colons + 2);
-}
-
 // Equal as text, or as numbers when both read as numbers ("1" and "1.0").
 bool sameSetting(const std::string& got, const std::string& expected) {
   if (got == expected)
@@ -210,6 +193,22 @@ std::string checkScreenshotName(const ScriptArgs& a, ParseState&) {
 }
 
 }  // namespace
+
+std::string runningLayerName() {
+  eng::Scene* scene = eng::Director::instance().runningScene();
+  if (!scene)
+    return "(no scene)";
+  if (scene->children().empty())
+    return "(empty scene)";
+  const eng::Node& layer = *scene->children().front();
+  const char* mangled = typeid(layer).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::string name = status == 0 && demangled ? demangled.get() : mangled;
+  const std::size_t colons = name.rfind("::");
+  return colons == std::string::npos ? name : name.substr(colons + 2);
+}
 
 void addStandardCommands(ScriptCommandTable& table) {
   table.add({"wait",

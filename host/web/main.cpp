@@ -286,7 +286,8 @@ EMSCRIPTEN_KEEPALIVE const char* glimmora_test_play(const char* source, int fast
   return answer.c_str();
 }
 
-// {"started":..,"playing":..,"exit":..,"line":..,"message":"..","frames":..,"saving":..}
+// {"started":..,"playing":..,"exit":..,"line":..,"message":"..","frames":..,"saving":..,
+//  "scene":".."}
 EMSCRIPTEN_KEEPALIVE const char* glimmora_test_state() {
   static std::string answer;
   std::string message;
@@ -309,7 +310,8 @@ EMSCRIPTEN_KEEPALIVE const char* glimmora_test_state() {
            ",\"playing\":" + (playing ? "true" : "false") +
            ",\"exit\":" + std::to_string(exitCode) + ",\"line\":" + std::to_string(line) +
            ",\"message\":\"" + message + "\",\"frames\":" + std::to_string(frames) +
-           ",\"saving\":" + (eng::PersistentStorage::busy() ? "true" : "false") + "}";
+           ",\"saving\":" + (eng::PersistentStorage::busy() ? "true" : "false") + ",\"scene\":\"" +
+           (gHost ? host::runningLayerName() : std::string()) + "\"}";
   return answer.c_str();
 }
 

@@ -8,7 +8,7 @@
 //
 // Prints one line per check and "N passed, N failed" at the end; exits 1 when any failed.
 
-import {spawn, spawnSync} from 'node:child_process';
+import {spawnSync} from 'node:child_process';
 import {createHash} from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -16,7 +16,8 @@ import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
 import {PNG} from 'pngjs';
-import puppeteer from 'puppeteer-core';
+
+import {findOnPath, launch, openPage, play, readFiles, serve, waitFor} from './chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
@@ -45,14 +46,6 @@ function options() {
   };
 }
 
-function findOnPath(name) {
-  for (const dir of (process.env.PATH || '').split(':')) {
-    const candidate = path.join(dir, name);
-    if (fs.existsSync(candidate)) return candidate;
-  }
-  return '/usr/bin/' + name;
-}
-
 const results = {passed: 0, failed: 0};
 function check(name, ok, detail = '') {
   results[ok ? 'passed' : 'failed']++;
@@ -72,80 +65,6 @@ function nativeDemo(opt) {
   if (run.status !== 0) throw new Error(`the native demo failed (${run.status}): ${run.stderr}`);
   return out;
 }
-
-function serve(dir) {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(root, 'host', 'web', 'serve.py'), '--root', dir,
-                                     '--port', '0'], {stdio: ['ignore', 'pipe', 'inherit']});
-    server.on('error', reject);
-    server.stdout.on('data', chunk => {
-      const found = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(String(chunk));
-      if (found) resolve({url: found[0], stop: () => server.kill()});
-    });
-    server.on('exit', code => reject(new Error(`the server ended (${code})`)));
-  });
-}
-
-async function launch(opt, profile) {
-  const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-                '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', '--no-first-run', '--disable-quic',
-                '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${profile}`];
-  // Chromium refuses to start as root inside its sandbox; other users keep the sandbox.
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({executablePath: opt.browser, args, protocolTimeout: kDemoSeconds * 1000});
-}
-
-async function openPage(browser, url, log) {
-  const page = await browser.newPage();
-  await page.setViewport({width: 640, height: 1136, deviceScaleFactor: 1});
-  page.on('console', message => log.push(message.text()));
-  page.on('pageerror', error => log.push('page error: ' + error.message));
-  page.on('dialog', dialog => dialog.dismiss());  // the exit dialog: Stay
-  await page.goto(url);
-  return page;
-}
-
-const state = page => page.evaluate(() =>
-  typeof Module !== 'undefined' && Module.calledRun && Module._glimmora_test_state
-      ? JSON.parse(UTF8ToString(Module._glimmora_test_state())) : null);
-
-async function waitFor(page, what, predicate, seconds) {
-  const end = Date.now() + seconds * 1000;
-  for (;;) {
-    const s = await state(page);
-    if (s && predicate(s)) return s;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(s)}`);
-    await new Promise(resolve => setTimeout(resolve, 100));
-  }
-}
-
-// Plays `source` through the hook, fast; resolves with the script's end state.
-async function play(page, source, seconds = kWaitSeconds) {
-  await waitFor(page, 'the game to start', s => s.started, kWaitSeconds);
-  const error = await page.evaluate(text =>
-      Module.ccall('glimmora_test_play', 'string', ['string', 'number'], [text, 1]), source);
-  if (error) throw new Error(error);
-  return waitFor(page, 'the script to end', s => !s.playing && s.exit >= 0, seconds);
-}
-
-const readFiles = (page, dir) => page.evaluate(directory => {
-  const out = {};
-  const walk = d => {
-    for (const name of FS.readdir(d)) {
-      if (name === '.' || name === '..') continue;
-      const full = d + '/' + name;
-      if (FS.isDir(FS.stat(full).mode)) { walk(full); continue; }
-      let text = '';
-      const bytes = FS.readFile(full);
-      for (let i = 0; i < bytes.length; i += 0x8000)
-        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-      out[full.slice(directory.length + 1)] = btoa(text);
-    }
-  };
-  try { walk(directory); } catch (e) {}
-  return out;
-}, dir);
 
 // Share of pixels whose colour differs by more than the tolerance, and the largest difference.
 function compare(a, b) {
@@ -177,13 +96,13 @@ async function main() {
   const log = [];
   let browser;
   try {
-    browser = await launch(opt, profile);
+    browser = await launch(opt.browser, profile);
 
     // --- the demo, screenshot by screenshot against the native render ---
     let page = await openPage(browser, server.url + '?test', log);
     const source = fs.readFileSync(demoScript, 'utf8');
     const started = Date.now();
-    const end = await play(page, source, kDemoSeconds);
+    const end = await play(page, source, {seconds: kDemoSeconds});
     check('the demo plays to its end', end.exit === 0,
           end.exit === 0 ? `${end.frames} frames in ${((Date.now() - started) / 1000).toFixed(1)} s`
                          : `line ${end.line}: ${end.message}`);
@@ -239,7 +158,7 @@ async function main() {
 
     // --- a plain visit: first frame, and ?script=demo plays the shipped demo ---
     const visitLog = [];
-    const fresh = await launch(opt, path.join(opt.work, 'profile-fresh'));
+    const fresh = await launch(opt.browser, path.join(opt.work, 'profile-fresh'));
     try {
       const visit = await openPage(fresh, server.url + '?script=demo&fast', visitLog);
       const firstFrame = await visit.evaluate(async () => {

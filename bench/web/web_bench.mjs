@@ -1,0 +1,132 @@
+// The web build's figures: download sizes (as served, gzip), the first frame after navigation
+// (fresh visits), and frame times per scene while the demo plays in real time (one game frame
+// per browser frame), in headless Chromium with SwiftShader's WebGL.
+//
+//   node bench/web/web_bench.mjs [--web build-web] [--visits 5]
+//
+// Prints a Markdown table for the README.
+
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+import zlib from 'node:zlib';
+
+import {findOnPath, launch, openPage, play, serve, state} from '../../tests/web/chromium.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+const kFrameMs = 1000 / 60;
+// A browser frame this long missed at least one display refresh.
+const kLateMs = kFrameMs * 1.5;
+const kPollMs = 250;
+const kDemoSeconds = 900;
+
+const args = process.argv.slice(2);
+const read = (name, fallback) => {
+  const at = args.indexOf(name);
+  return at >= 0 && at + 1 < args.length ? args[at + 1] : fallback;
+};
+const web = path.resolve(read('--web', path.join(root, 'build-web')));
+const visits = Number(read('--visits', '5'));
+const browserPath = read('--browser', process.env.CHROMIUM || findOnPath('chromium'));
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'glimmora-web-bench-'));
+
+const mb = bytes => (bytes / 1e6).toFixed(2) + ' MB';
+const gz = file => zlib.gzipSync(fs.readFileSync(path.join(web, file)), {level: 6}).length;
+const raw = file => fs.statSync(path.join(web, file)).size;
+const median = values => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted.length ? sorted[Math.floor(sorted.length / 2)] : NaN;
+};
+const quantile = (values, q) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * q))] : NaN;
+};
+
+function sizes() {
+  const code = gz('glimmora.wasm') + gz('glimmora.js');
+  const first = code + gz('index.html') + gz('packs.json') + gz('first.pack');
+  const data = raw('first.pack') + raw('rest.pack');
+  return {code, first, data, dataGz: gz('first.pack') + gz('rest.pack'),
+          wasm: raw('glimmora.wasm'), js: raw('glimmora.js')};
+}
+
+async function firstFrames(url) {
+  const times = [];
+  for (let i = 0; i < visits; ++i) {
+    const browser = await launch(browserPath, path.join(work, 'visit-' + i));
+    try {
+      const page = await openPage(browser, url, []);
+      times.push(await page.evaluate(async () => {
+        while (!(self.Module && Module.glimmoraFrames && Module.glimmoraFrames.first))
+          await new Promise(resolve => setTimeout(resolve, 5));
+        return Module.glimmoraFrames.first;
+      }));
+    } finally {
+      await browser.close();
+    }
+  }
+  return times;
+}
+
+// The demo in real time; each poll's browser frames count for the scene running then.
+async function sceneFrames(url) {
+  const browser = await launch(browserPath, path.join(work, 'demo'));
+  const perScene = new Map();
+  try {
+    const page = await openPage(browser, url + '?test', []);
+    const source = fs.readFileSync(path.join(root, 'host', 'demo', 'demo.script'), 'utf8');
+    const done = play(page, source, {seconds: kDemoSeconds, fast: false});
+    let finished = false;
+    done.finally(() => { finished = true; });
+    while (!finished) {
+      await new Promise(resolve => setTimeout(resolve, kPollMs));
+      const s = await state(page);
+      const frames = await page.evaluate(() => {
+        const f = Module.glimmoraFrames;
+        const out = {ticks: f.ticks.splice(0), work: f.work.splice(0)};
+        return out;
+      });
+      if (!s || !s.scene) continue;
+      const entry = perScene.get(s.scene) || {ticks: [], work: []};
+      entry.ticks.push(...frames.ticks);
+      entry.work.push(...frames.work);
+      perScene.set(s.scene, entry);
+    }
+    const end = await done;
+    if (end.exit !== 0) throw new Error(`the demo failed at line ${end.line}: ${end.message}`);
+  } finally {
+    await browser.close();
+  }
+  return perScene;
+}
+
+const server = await serve(web);
+try {
+  const s = sizes();
+  const first = await firstFrames(server.url);
+  const scenes = await sceneFrames(server.url);
+  console.log(`Chromium ${browserPath}, SwiftShader WebGL, ${os.cpus().length} cores, ` +
+              `${visits} fresh visits\n`);
+  console.log('| figure | value | goal |');
+  console.log('|---|---|---|');
+  console.log(`| wasm + JS, gzip | ${mb(s.code)} (${mb(s.wasm)} + ${mb(s.js)} raw) | <= 1.2 MB |`);
+  console.log(`| first download before the splash, gzip | ${mb(s.first)} | <= 2 MB |`);
+  console.log(`| all data (packs) | ${mb(s.data)} (${mb(s.dataGz)} gzip) | <= 10 MB |`);
+  console.log(`| first frame after navigation | median ${median(first).toFixed(0)} ms ` +
+              `(${first.map(t => t.toFixed(0)).join(', ')}) | <= 1500 ms |`);
+  console.log('\n| scene | browser frames | fps | frame ms median | p95 | late (> 25 ms) | work ms median | p95 |');
+  console.log('|---|---|---|---|---|---|---|---|');
+  for (const [scene, e] of scenes) {
+    if (e.ticks.length < 10) continue;
+    const mean = e.ticks.reduce((a, b) => a + b, 0) / e.ticks.length;
+    const late = e.ticks.filter(t => t > kLateMs).length / e.ticks.length;
+    console.log(`| ${scene} | ${e.ticks.length} | ${(1000 / mean).toFixed(1)} | ` +
+                `${median(e.ticks).toFixed(1)} | ${quantile(e.ticks, 0.95).toFixed(1)} | ` +
+                `${(late * 100).toFixed(1)} % | ${median(e.work).toFixed(2)} | ` +
+                `${quantile(e.work, 0.95).toFixed(2)} |`);
+  }
+} finally {
+  server.stop();
+  fs.rmSync(work, {recursive: true, force: true});
+}
