@@ -51,17 +51,22 @@ function sizes() {
           wasm: raw('glimmora.wasm'), js: raw('glimmora.js')};
 }
 
+// What each visit's start reached when (ms after navigation).
+const steps = [];
+
 async function firstFrames(url) {
   const times = [];
   for (let i = 0; i < visits; ++i) {
     const browser = await launch(browserPath, path.join(work, 'visit-' + i));
     try {
       const page = await openPage(browser, url, []);
-      times.push(await page.evaluate(async () => {
+      const marks = await page.evaluate(async () => {
         while (!(self.Module && Module.glimmoraFrames && Module.glimmoraFrames.first))
           await new Promise(resolve => setTimeout(resolve, 5));
-        return Module.glimmoraFrames.first;
-      }));
+        return {...Module.glimmoraTimes, first: Module.glimmoraFrames.first};
+      });
+      times.push(marks.first);
+      steps.push(marks);
     } finally {
       await browser.close();
     }
@@ -74,18 +79,21 @@ async function sceneFrames(url) {
   const browser = await launch(browserPath, path.join(work, 'demo'));
   const perScene = new Map();
   try {
-    const page = await openPage(browser, url + '?test', []);
+    const log = [];
+    const page = await openPage(browser, url + '?test', log);
+    page.on('error', error => log.push('page crashed: ' + error.message));
+    page.on('close', () => log.push('page closed'));
+    process.on('exit', () => { if (log.length) fs.writeFileSync(path.join(os.tmpdir(), 'glimmora-web-bench.log'), log.join('\n')); });
     const source = fs.readFileSync(path.join(root, 'host', 'demo', 'demo.script'), 'utf8');
     const done = play(page, source, {seconds: kDemoSeconds, fast: false});
     let finished = false;
-    done.finally(() => { finished = true; });
+    done.then(() => { finished = true; }, () => { finished = true; });
     while (!finished) {
       await new Promise(resolve => setTimeout(resolve, kPollMs));
       const s = await state(page);
       const frames = await page.evaluate(() => {
         const f = Module.glimmoraFrames;
-        const out = {ticks: f.ticks.splice(0), work: f.work.splice(0)};
-        return out;
+        return f ? {ticks: f.ticks.splice(0), work: f.work.splice(0)} : {ticks: [], work: []};
       });
       if (!s || !s.scene) continue;
       const entry = perScene.get(s.scene) || {ticks: [], work: []};
@@ -115,6 +123,9 @@ try {
   console.log(`| all data (packs) | ${mb(s.data)} (${mb(s.dataGz)} gzip) | <= 10 MB |`);
   console.log(`| first frame after navigation | median ${median(first).toFixed(0)} ms ` +
               `(${first.map(t => t.toFixed(0)).join(', ')}) | <= 1500 ms |`);
+  const stepNames = ['firstPack', 'main', 'storage', 'launched', 'first'];
+  console.log('\nStart of a visit, ms after navigation (median): ' +
+              stepNames.map(n => `${n} ${median(steps.map(s => s[n])).toFixed(0)}`).join(', '));
   console.log('\n| scene | browser frames | fps | frame ms median | p95 | late (> 25 ms) | work ms median | p95 |');
   console.log('|---|---|---|---|---|---|---|---|');
   for (const [scene, e] of scenes) {

@@ -57,6 +57,8 @@ Module.preRun.push(function () {
       return failed(first.url, error);
     }
     download.total = rest.size;
+    Module.glimmoraTimes = Module.glimmoraTimes || {};
+    Module.glimmoraTimes.firstPack = performance.now();
     removeRunDependency(dependency);
     try {
       const bytes = await fetchBytes(rest.url, rest.size, n => { download.loaded = n; });

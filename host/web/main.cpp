@@ -37,6 +37,11 @@ std::map<long, int> gFingers;  // the browser's touch identifier to ours
 bool gBackReleasePending = false;
 
 // clang-format off
+// When each step of the start was reached (ms after navigation), for the start-up figures.
+EM_JS(void, glimmora_mark, (const char* step), {
+  if (!Module.glimmoraTimes) Module.glimmoraTimes = {};
+  Module.glimmoraTimes[UTF8ToString(step)] = performance.now();
+});
 EM_JS(double, glimmora_window_width, (), { return window.innerWidth; });
 EM_JS(double, glimmora_window_height, (), { return window.innerHeight; });
 EM_JS(double, glimmora_pixel_ratio, (), { return window.devicePixelRatio || 1; });
@@ -244,8 +249,11 @@ host::WebOptions readOptions(int argc, char** argv) {
 }
 
 void startGame(host::WebOptions options) {
+  glimmora_mark("storage");
   gHost = std::make_unique<WebHost>(options);
-  if (!gHost->start()) {
+  const bool started = gHost->start();
+  glimmora_mark("launched");
+  if (!started) {
     gHost.reset();
     EM_ASM({
       if (Module.onGameFailed)
@@ -318,6 +326,7 @@ EMSCRIPTEN_KEEPALIVE const char* glimmora_test_state() {
 }  // extern "C"
 
 int main(int argc, char** argv) {
+  glimmora_mark("main");
   const host::WebOptions options = readOptions(argc, argv);
   fitCanvas();
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
