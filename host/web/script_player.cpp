@@ -106,6 +106,10 @@ bool ScriptPlayer::resizeWindow(int width, int height, std::string* error) {
   return target_.resizeWindow(width, height, error);
 }
 
+bool ScriptPlayer::sendWindowEvent(const std::string& name, std::string* error) {
+  return target_.sendWindowEvent(name, error);
+}
+
 bool ScriptPlayer::pressWindowKey(const std::string& name, std::string* error) {
   return target_.pressWindowKey(name, error);
 }

@@ -49,6 +49,8 @@ class ScriptPlayer final : public ScriptHost {
   bool resizeWindow(int width, int height, std::string* error) override;
   bool pressWindowKey(const std::string& name, std::string* error) override;
   std::optional<eng::KeyCode> lastKey() const override { return target_.lastKey(); }
+  bool sendWindowEvent(const std::string& name, std::string* error) override;
+  bool inBackground() const override { return target_.inBackground(); }
 
  private:
   struct Pending {

@@ -380,6 +380,12 @@ bool WebHost::resizeWindow(int, int, std::string* error) {
   return false;
 }
 
+bool WebHost::sendWindowEvent(const std::string&, std::string* error) {
+  if (error)
+    *error = "the page has no window events (its visibility is the app's lifecycle)";
+  return false;
+}
+
 bool WebHost::pressWindowKey(const std::string&, std::string* error) {
   if (error)
     *error = "there are no window keys in the browser";

@@ -62,6 +62,7 @@ class WebHost final : public ScriptHost {
   bool resizeWindow(int width, int height, std::string* error) override;
   bool pressWindowKey(const std::string& name, std::string* error) override;
   std::optional<eng::KeyCode> lastKey() const override { return lastKey_; }
+  bool sendWindowEvent(const std::string& name, std::string* error) override;
 
   // --- from the page ---
   // One batch of touches at canvas pixels (origin top-left).
@@ -71,7 +72,7 @@ class WebHost final : public ScriptHost {
   void contextRestored();
   // The canvas was fitted anew: its drawing buffer has this many pixels.
   void viewResized();
-  bool inBackground() const { return inBackground_; }
+  bool inBackground() const override { return inBackground_; }
 
  private:
   void runFrame(bool draw);
