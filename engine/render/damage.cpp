@@ -71,6 +71,13 @@ void DrawnList::addClear(Color4F color, const PixelBox* clip) {
   addQuads(state, &q, 1);
 }
 
+bool DrawnList::sameAs(const DrawnList& other) const {
+  return quads_.size() == other.quads_.size() && runs_.size() == other.runs_.size() &&
+         std::memcmp(quads_.data(), other.quads_.data(), quads_.size() * sizeof(Quad)) == 0 &&
+         std::memcmp(runOf_.data(), other.runOf_.data(), runOf_.size() * sizeof(uint32_t)) == 0 &&
+         std::memcmp(runs_.data(), other.runs_.data(), runs_.size() * sizeof(DrawnState)) == 0;
+}
+
 bool DrawnList::same(std::size_t i, const DrawnList& other, std::size_t j) const {
   return std::memcmp(&quads_[i], &other.quads_[j], sizeof(Quad)) == 0 &&
          std::memcmp(&runs_[runOf_[i]], &other.runs_[other.runOf_[j]], sizeof(DrawnState)) == 0;
@@ -174,8 +181,10 @@ int64_t DamageRegion::area() const {
   return sum;
 }
 
-void addDifference(const DrawnList& before, const DrawnList& now, int width, int height,
-                   DamageRegion& damage) {
+bool addDifference(const DrawnList& before, const DrawnList& now, int width, int height,
+                   DamageRegion& damage, int64_t enoughArea) {
+  if (now.sameAs(before))  // the usual frame at rest
+    return true;
   const std::size_t nb = before.size(), nn = now.size();
   std::size_t i = 0, j = 0;
   while (i < nb && j < nn) {
@@ -204,11 +213,14 @@ void addDifference(const DrawnList& before, const DrawnList& now, int width, int
       damage.add(now.box(j, width, height));
     for (; skipBefore > 0; --skipBefore, ++i)
       damage.add(before.box(i, width, height));
+    if (damage.area() > enoughArea)
+      return false;
   }
   for (; i < nb; ++i)
     damage.add(before.box(i, width, height));
   for (; j < nn; ++j)
     damage.add(now.box(j, width, height));
+  return damage.area() <= enoughArea;
 }
 
 }  // namespace eng

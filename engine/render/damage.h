@@ -44,6 +44,8 @@ class DrawnList {
   void addClear(Color4F color, const PixelBox* clip);
   std::size_t size() const { return quads_.size(); }
 
+  // Whether the two lists draw the same, unit by unit (three block compares).
+  bool sameAs(const DrawnList& other) const;
   // Whether unit `i` of this list draws what unit `j` of `other` draws.
   bool same(std::size_t i, const DrawnList& other, std::size_t j) const;
   // The pixels unit `i` may change on a `width` x `height` framebuffer; empty when none.
@@ -83,8 +85,9 @@ class DamageRegion {
 };
 
 // Adds to `damage` where drawing `now` may give another picture than drawing `before` gave,
-// on a `width` x `height` framebuffer.
-void addDifference(const DrawnList& before, const DrawnList& now, int width, int height,
-                   DamageRegion& damage);
+// on a `width` x `height` framebuffer. Stops, returning false, once the damage exceeds
+// `enoughArea` pixels (the frame will be drawn whole anyway).
+bool addDifference(const DrawnList& before, const DrawnList& now, int width, int height,
+                   DamageRegion& damage, int64_t enoughArea = INT64_MAX);
 
 }  // namespace eng

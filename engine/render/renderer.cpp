@@ -952,10 +952,14 @@ bool Renderer::trackScreen(Pass& pass, std::size_t firstSeen) {
   const bool sameScreen = sd.known && sd.fbo == t.fbo && sd.width == t.widthPixels &&
                           sd.height == t.heightPixels && sd.clear == clearColor_;
   const bool known = damageTracking_ && !unknowable && sameScreen;
+  const double screenPixels = static_cast<double>(t.widthPixels) * t.heightPixels;
   sd.frame.clear();
-  if (known)
-    addDifference(sd.before, now, t.widthPixels, t.heightPixels, sd.frame);
-  bool whole = !known || bufferAge_ < 1 || bufferAge_ > kMaxBufferAge;
+  // Past the share drawn whole the comparison may stop: the frame's own damage is then not
+  // known (as for a frame drawn whole for any other reason).
+  const bool compared =
+      known && addDifference(sd.before, now, t.widthPixels, t.heightPixels, sd.frame,
+                             static_cast<int64_t>(kWholeFrameShare * screenPixels));
+  bool whole = !compared || bufferAge_ < 1 || bufferAge_ > kMaxBufferAge;
   sd.damage = sd.frame;
   for (int age = 1; !whole && age < bufferAge_; ++age) {
     if (sd.historyWhole[static_cast<std::size_t>(age - 1)])
@@ -968,8 +972,7 @@ bool Renderer::trackScreen(Pass& pass, std::size_t firstSeen) {
     sd.historyWhole[a] = sd.historyWhole[a - 1];
   }
   sd.history[0] = sd.frame;
-  sd.historyWhole[0] = !known;
-  const double screenPixels = static_cast<double>(t.widthPixels) * t.heightPixels;
+  sd.historyWhole[0] = !compared;
   sd.damage.joinWhenCheap(kJoinBoxesFactor,
                           static_cast<int64_t>(kJoinBoxesMaxShare * screenPixels));
   if (!whole && static_cast<double>(sd.damage.area()) > kWholeFrameShare * screenPixels)
