@@ -32,7 +32,7 @@ eng::Vec2 centre(const eng::Node* node) {
 }
 
 void resetGlobals() {
-  for (const dressup::ItemLayer& l : dressup::kLayers)
+  for (const items::ItemLayer& l : dressup::kLayers)
     *l.itemNumber = 0;
   for (float& c : DressUpItemColor)
     c = 0;

@@ -13,7 +13,7 @@ constexpr float kHueTolerance = 1e-6f;
 
 std::string wornImage(int k, int item) {
   char name[64];
-  std::snprintf(name, sizeof name, category(k).wornImage, item);
+  std::snprintf(name, sizeof name, makeup::layer(k).wornImage, item);
   return name;
 }
 
@@ -119,7 +119,7 @@ TEST_F(MakeupTest, RevisitShowsTheChosenItemsWithTheirHues) {
   const int items[Makeup::kCategoryCount] = {3, 1, 9, 2, 5, 7, 4, 6, 8};
   const float colours[Makeup::kCategoryCount] = {0.25f, 0, 0.5f, 0.1f, 0.9f, 0, 1.0f, 0.33f, 0};
   for (int k = 1; k <= Makeup::kCategoryCount; ++k) {
-    *category(k).itemNumber = items[k - 1];
+    *makeup::layer(k).itemNumber = items[k - 1];
     MakeUpItemColor[k] = colours[k - 1];
   }
   Makeup* scene = open();

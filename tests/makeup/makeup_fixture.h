@@ -56,8 +56,8 @@ class MakeupTest : public ::testing::Test {
     test_support::useDataDirectory((root_ / "data").string());
 
     // A new game, as the main menu leaves it.
-    for (const makeup::Category& c : makeup::kCategories)
-      *c.itemNumber = 0;
+    for (const items::ItemLayer& l : makeup::kLayers)
+      *l.itemNumber = 0;
     for (float& v : MakeUpItemColor)
       v = 0;
   }

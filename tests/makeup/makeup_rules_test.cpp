@@ -15,7 +15,7 @@ constexpr int kNone = Makeup::kItemCount;
 
 std::string wornImage(int k, int item) {
   char name[64];
-  std::snprintf(name, sizeof name, category(k).wornImage, item);
+  std::snprintf(name, sizeof name, makeup::layer(k).wornImage, item);
   return name;
 }
 
@@ -263,7 +263,7 @@ TEST_F(MakeupTest, AllNineCategoriesCompleteOnceAndOpenLevelThree) {
     ASSERT_EQ(scene->currentCategory(), k - 1);
     EXPECT_EQ(scene->background()->opacity(), makeup::kUnfinishedOpacity) << "before " << k;
     tapThumbnail(scene, k);
-    EXPECT_EQ(*category(k).itemNumber, k);
+    EXPECT_EQ(*makeup::layer(k).itemNumber, k);
   }
   EXPECT_EQ(scene->background()->opacity(), makeup::kCompletedOpacity);
   EXPECT_TRUE(scene->completionEmitter()->isActive());

@@ -7,6 +7,7 @@
 
 #include "engine/core/math.h"
 #include "game/app/choices.h"
+#include "game/common/items_scene.h"
 #include "game/layout/placements.h"
 
 namespace dressup {
@@ -14,41 +15,60 @@ namespace dressup {
 inline constexpr int kLayerCount = 13;
 inline constexpr int kCategoryCount = 4;  // layers 1..4 are chosen here
 inline constexpr int kItemCount = 10;     // nine items and the "none" thumbnail last
-inline constexpr int kThumbnailSlots = 12;
 inline constexpr int kNone = kItemCount;
+inline constexpr int kUnlockedLevel = 4;  // unlocked by a finished dress-up
 
-// One layer of the figure. Layers 1..4 are the dress-up categories, 5..13 redraw the makeup.
-struct ItemLayer {
-  int32_t* itemNumber;  // the process-wide item worn (0 = nothing)
-  const char* image;    // "%d" is the item number; item 0 shows nothing worn
-  int makeupColour;     // index into MakeUpItemColor applied at build, 0 = none (hue 0)
-  int localZ;
-};
-
-// Indexed by n - 1. The necklace (13) has its own image set: the makeup necklaces drawn on the
-// full-length figure (drawing it with the earring set showed a second pair of earrings).
-inline const std::array<ItemLayer, kLayerCount> kLayers = {{
-    {&Dress_Count, "dressup_use_item_1_%d.png", 0, 2},
-    {&Bag_Count, "dressup_use_item_2_%d.png", 0, 2},
-    {&Goggles_Count, "dressup_use_item_3_%d.png", 0, 2},
-    {&Shose_Count, "dressup_use_item_4_%d.png", 0, 2},
-    {&Blush_count, "dressup_use_item_5_%d.png", 1, 2},
-    {&EyeShadow_Count, "dressup_use_item_6_%d.png", 2, 2},
-    {&EyeBrow_Count, "dressup_use_item_7_%d.png", 3, 2},
-    {&EyeLash_Count, "dressup_use_item_8_%d.png", 4, 2},
-    {&Hair_Count, "dressup_use_item_9_%d.png", 5, 2},
-    {&Eyeball_count, "dressup_use_item_10_%d.png", 6, 0},
-    {&Lip_Count, "dressup_use_item_11_%d.png", 7, 2},
-    {&Earring_Count, "dressup_use_item_12_%d.png", 8, 2},
-    {&Necklash_Count, "dressup_use_item_13_%d.png", 9, 2},
+// The figure's layers, indexed by n - 1. Layers 1..4 are the dress-up categories (they start
+// in their own colours at every visit), 5..13 redraw the makeup in the makeup's colours. The
+// necklace (13) has its own image set: the makeup necklaces drawn on the full-length figure
+// (drawing it with the earring set showed a second pair of earrings).
+inline constexpr std::array<items::ItemLayer, kLayerCount> kLayers = {{
+    {&Dress_Count, "dressup_use_item_1_%d.png", nullptr, 2},
+    {&Bag_Count, "dressup_use_item_2_%d.png", nullptr, 2},
+    {&Goggles_Count, "dressup_use_item_3_%d.png", nullptr, 2},
+    {&Shose_Count, "dressup_use_item_4_%d.png", nullptr, 2},
+    {&Blush_count, "dressup_use_item_5_%d.png", &MakeUpItemColor[1], 2},
+    {&EyeShadow_Count, "dressup_use_item_6_%d.png", &MakeUpItemColor[2], 2},
+    {&EyeBrow_Count, "dressup_use_item_7_%d.png", &MakeUpItemColor[3], 2},
+    {&EyeLash_Count, "dressup_use_item_8_%d.png", &MakeUpItemColor[4], 2},
+    {&Hair_Count, "dressup_use_item_9_%d.png", &MakeUpItemColor[5], 2},
+    {&Eyeball_count, "dressup_use_item_10_%d.png", &MakeUpItemColor[6], 0},
+    {&Lip_Count, "dressup_use_item_11_%d.png", &MakeUpItemColor[7], 2},
+    {&Earring_Count, "dressup_use_item_12_%d.png", &MakeUpItemColor[8], 2},
+    {&Necklash_Count, "dressup_use_item_13_%d.png", &MakeUpItemColor[9], 2},
 }};
-inline const ItemLayer& layer(int n) {
-  return kLayers[n - 1];
+inline constexpr const items::ItemLayer& layer(int n) {
+  return kLayers[static_cast<std::size_t>(n - 1)];
 }
 // The eyes go under the body; the other layers are added after it in this order.
 inline constexpr int kEyesLayer = 10;
 inline constexpr std::array<int, kLayerCount - 1> kOverBodyOrder = {4,  1,  6, 8,  7, 5,
                                                                     11, 13, 9, 12, 2, 3};
+inline constexpr std::array<items::FigureStep, kLayerCount + 2> kFigureOrder = {{
+    {items::FigurePart::kWhitePart},
+    {items::FigurePart::kLayer, kEyesLayer},  // seen through the body's eye openings
+    {items::FigurePart::kBody},
+    {items::FigurePart::kLayer, kOverBodyOrder[0]},
+    {items::FigurePart::kLayer, kOverBodyOrder[1]},
+    {items::FigurePart::kLayer, kOverBodyOrder[2]},
+    {items::FigurePart::kLayer, kOverBodyOrder[3]},
+    {items::FigurePart::kLayer, kOverBodyOrder[4]},
+    {items::FigurePart::kLayer, kOverBodyOrder[5]},
+    {items::FigurePart::kLayer, kOverBodyOrder[6]},
+    {items::FigurePart::kLayer, kOverBodyOrder[7]},
+    {items::FigurePart::kLayer, kOverBodyOrder[8]},
+    {items::FigurePart::kLayer, kOverBodyOrder[9]},
+    {items::FigurePart::kLayer, kOverBodyOrder[10]},
+    {items::FigurePart::kLayer, kOverBodyOrder[11]},
+}};
+
+// Category n dresses layer n; its button lies in the tool panel. Indexed by n - 1.
+inline constexpr std::array<items::Category, kCategoryCount> kCategories = {{
+    {1, 0, {75, 600}, &DressUpItemColor[1]},
+    {2, 0, {75, 460}, &DressUpItemColor[2]},
+    {3, 0, {75, 320}, &DressUpItemColor[3]},
+    {4, 0, {75, 180}, &DressUpItemColor[4]},
+}};
 
 // The shoes layer after a dress is put on: behind every z-2 layer for the two long dresses,
 // in front of them for the others.
@@ -59,10 +79,6 @@ inline constexpr int kShoesInFrontZ = 3;
 inline constexpr bool dressHidesShoes(int dress) {
   return dress == 8 || dress == 9;
 }
-
-// Category buttons in the tool panel, by n - 1.
-inline constexpr std::array<eng::Vec2, kCategoryCount> kButtonPositions = {
-    {{75, 600}, {75, 460}, {75, 320}, {75, 180}}};
 
 namespace files {
 inline constexpr const char* kBackground = "dressup_Bg.png";
@@ -123,27 +139,25 @@ inline constexpr float kPulseScale = 0.9f;
 inline constexpr float kPulseSeconds = 0.2f;
 // Farther than this from the touch-down point, a lifted finger is a swipe, not a tap.
 inline constexpr float kTapDistance = 10;
+inline constexpr int kListWidthThumbnail = 1;  // the lists are as wide as their first thumbnail
 
 // An item flies from the thumbnail to the figure and is put on when it arrives.
 inline constexpr int kFlyInZ = 100;
 inline constexpr float kFlyInSeconds = 0.5f;
 inline constexpr float kItemMoveDelaySeconds = 0.5f;
 inline constexpr float kTouchOffSeconds = 0.5f;
-// Parked nodes go to x and y each in kOffScreenBase + (random mod kOffScreenSpan).
-inline constexpr uint32_t kOffScreenBase = 9000;
-inline constexpr uint32_t kOffScreenSpan = 1000;
 
 // Particles.
 inline constexpr eng::Vec2 kItemBurstPosition{384, 512};
 inline constexpr float kItemBurstGlobalZ = 2000;
 inline constexpr eng::Vec2 kCompletionPosition{320, 1200};
 inline constexpr int kCompletionZ = 500;
-inline constexpr uint8_t kCompletedOpacity = 254;
-inline constexpr uint8_t kUnfinishedOpacity = 255;
+inline constexpr uint8_t kCompletedOpacity = items::kCompletedOpacity;
+inline constexpr uint8_t kUnfinishedOpacity = items::kUnfinishedOpacity;
 
 // Colour panel: horizontal along the bottom, hidden (scale 0) until the slider first moves.
 inline constexpr eng::Vec2 kColourPanelPosition{320, 80};
-inline constexpr double kFullTurn = 6.283185307179586;  // slider value 1 in radians
+inline constexpr double kFullTurn = items::kFullTurn;  // slider value 1 in radians
 
 inline constexpr float kPraiseLockSeconds = 5.0f;
 

@@ -1,12 +1,13 @@
 #pragma once
-// Where everything of the makeup scene sits, and the nine categories as one table. Design
-// units; category buttons use page-local coordinates (the page shown sits at x 0).
+// Where everything of the makeup scene sits, and its nine categories and layers as tables.
+// Design units; category buttons use page-local coordinates (the page shown sits at x 0).
 
 #include <array>
 #include <cstdint>
 
 #include "engine/core/math.h"
 #include "game/app/choices.h"
+#include "game/common/items_scene.h"
 #include "game/layout/placements.h"
 
 namespace makeup {
@@ -17,29 +18,55 @@ inline constexpr int kPageCount = 5;
 inline constexpr int kLastPage = kPageCount - 1;
 inline constexpr float kPageWidth = 640;
 
-struct Category {
-  int32_t* itemNumber;    // the process-wide item worn (0 = nothing)
-  const char* wornImage;  // "%d" is the item number; item 0 shows nothing worn
-  int page;               // button page 0..4
-  eng::Vec2 button;       // page-local
-  int drawingRank;        // 1 is drawn first (furthest back)
-};
-
-// Indexed by k - 1.
-inline const std::array<Category, kCategoryCount> kCategories = {{
-    {&Blush_count, "MV_use_item_1_%d.png", 0, {219, 121}, 5},
-    {&EyeShadow_Count, "MV_use_item_2_%d.png", 0, {468, 113}, 2},
-    {&EyeBrow_Count, "MV_use_item_3_%d.png", 1, {180, 116}, 4},
-    {&EyeLash_Count, "MV_use_item_4_%d.png", 1, {443, 100}, 3},
-    {&Hair_Count, "MV_use_item_5_%d.png", 2, {190, 102}, 8},
-    {&Eyeball_count, "MV_use_item_6_%d.png", 2, {451, 88}, 1},
-    {&Lip_Count, "MV_use_item_7_%d.png", 3, {196, 90}, 6},
-    {&Earring_Count, "MV_use_item_8_%d.png", 3, {462, 90}, 9},
-    {&Necklash_Count, "MV_use_item_9_%d.png", 4, {328, 101}, 7},
+// The girl's layers, one per category, indexed by k - 1.
+inline constexpr std::array<items::ItemLayer, kCategoryCount> kLayers = {{
+    {&Blush_count, "MV_use_item_1_%d.png", &MakeUpItemColor[1], std::nullopt},
+    {&EyeShadow_Count, "MV_use_item_2_%d.png", &MakeUpItemColor[2], std::nullopt},
+    {&EyeBrow_Count, "MV_use_item_3_%d.png", &MakeUpItemColor[3], std::nullopt},
+    {&EyeLash_Count, "MV_use_item_4_%d.png", &MakeUpItemColor[4], std::nullopt},
+    {&Hair_Count, "MV_use_item_5_%d.png", &MakeUpItemColor[5], std::nullopt},
+    {&Eyeball_count, "MV_use_item_6_%d.png", &MakeUpItemColor[6], std::nullopt},
+    {&Lip_Count, "MV_use_item_7_%d.png", &MakeUpItemColor[7], std::nullopt},
+    {&Earring_Count, "MV_use_item_8_%d.png", &MakeUpItemColor[8], std::nullopt},
+    {&Necklash_Count, "MV_use_item_9_%d.png", &MakeUpItemColor[9], std::nullopt},
 }};
-inline const Category& category(int k) {
-  return kCategories[k - 1];
+
+inline constexpr const items::ItemLayer& layer(int k) {
+  return kLayers[static_cast<std::size_t>(k - 1)];
 }
+
+// Category k dresses layer k; its button lies on page `page` (page-local), indexed by k - 1.
+inline constexpr std::array<items::Category, kCategoryCount> kCategories = {{
+    {1, 0, {219, 121}, &MakeUpItemColor[1]},
+    {2, 0, {468, 113}, &MakeUpItemColor[2]},
+    {3, 1, {180, 116}, &MakeUpItemColor[3]},
+    {4, 1, {443, 100}, &MakeUpItemColor[4]},
+    {5, 2, {190, 102}, &MakeUpItemColor[5]},
+    {6, 2, {451, 88}, &MakeUpItemColor[6]},
+    {7, 3, {196, 90}, &MakeUpItemColor[7]},
+    {8, 3, {462, 90}, &MakeUpItemColor[8]},
+    {9, 4, {328, 101}, &MakeUpItemColor[9]},
+}};
+inline constexpr const items::Category& category(int k) {
+  return kCategories[static_cast<std::size_t>(k - 1)];
+}
+
+// The girl, then her layers from the furthest back: eyes, eye shadow, eyelashes, brows, blush,
+// lips, necklace, hair, earrings.
+inline constexpr std::array<items::FigureStep, kCategoryCount + 2> kFigureOrder = {{
+    {items::FigurePart::kWhitePart},
+    {items::FigurePart::kBody},
+    {items::FigurePart::kLayer, 6},
+    {items::FigurePart::kLayer, 2},
+    {items::FigurePart::kLayer, 4},
+    {items::FigurePart::kLayer, 3},
+    {items::FigurePart::kLayer, 1},
+    {items::FigurePart::kLayer, 7},
+    {items::FigurePart::kLayer, 9},
+    {items::FigurePart::kLayer, 5},
+    {items::FigurePart::kLayer, 8},
+}};
+
 // The page of a page index; any index outside 0..3 counts as the last page.
 inline constexpr int pageOf(int pageIndex) {
   return pageIndex >= 0 && pageIndex < kLastPage ? pageIndex : kLastPage;
@@ -97,7 +124,7 @@ inline constexpr uint8_t kNotTappable = 254;
 // The girl and what she wears.
 inline constexpr eng::Vec2 kGirlLayerPosition{15, -10};
 inline constexpr eng::Vec2 kGirlPosition = layout::makeup::kGirl;  // in the girl layer
-inline constexpr double kFullTurn = 6.283185307179586;             // slider value 1 in radians
+inline constexpr double kFullTurn = items::kFullTurn;              // slider value 1 in radians
 
 inline constexpr eng::Vec2 kToolPanelPosition{320, 0};
 inline constexpr eng::Vec2 kToolPanelAnchor{0.5f, 0};
@@ -114,6 +141,7 @@ inline constexpr float kThumbPanelSlideSeconds = 0.6f;
 inline constexpr float kThumbnailX = 50;
 inline constexpr float kThumbnailGap = 15;
 inline constexpr eng::Size kListViewSize{105, 570};
+inline constexpr int kListWidthThumbnail = 2;
 inline constexpr float kListWidthPerThumbnail = 1.5f;  // times the width of thumbnail 2
 inline constexpr eng::Vec2 kListParked{300, 70};       // built outside the visible part
 inline constexpr eng::Vec2 kListShown{45, 70};
@@ -131,11 +159,8 @@ inline constexpr float kGlowEndless = -1;
 inline constexpr int kGlowParticles = 35;
 inline constexpr eng::Vec2 kCompletionPosition{320, 1200};
 inline constexpr int kCompletionZ = 500;
-inline constexpr uint8_t kCompletedOpacity = 254;
-inline constexpr uint8_t kUnfinishedOpacity = 255;
-// Parked nodes go to x and y each in kOffScreenBase + (random mod kOffScreenSpan).
-inline constexpr uint32_t kOffScreenBase = 9000;
-inline constexpr uint32_t kOffScreenSpan = 1000;
+inline constexpr uint8_t kCompletedOpacity = items::kCompletedOpacity;
+inline constexpr uint8_t kUnfinishedOpacity = items::kUnfinishedOpacity;
 
 // Colour panel: rotated so the slider stands upright on the left edge.
 inline constexpr eng::Vec2 kColourPanelPosition{50, 588};
@@ -144,6 +169,7 @@ inline constexpr float kColourPanelDelaySeconds = 2.0f;
 inline constexpr float kColourPanelGrowSeconds = 0.6f;
 
 inline constexpr float kTouchLockSeconds = 1.5f;
+inline constexpr int kNextLevel = 3;  // unlocked by a finished makeup
 inline constexpr float kPraiseLockSeconds = 5.0f;
 
 // Scheduler keys.
