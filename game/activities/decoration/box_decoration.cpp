@@ -41,19 +41,20 @@ const ShapePlaces& Box_Decoration::shapePlaces() {
 bool Box_Decoration::init() {
   if (!GameLayer::init())
     return false;
-  addHelper();                      // 1
-  addListeners();                   // 2
-  addSettingPanel(kPanelPosition);  // 3
+  // Children of equal z draw in the order they are added: this order is the picture's layering.
+  addHelper();
+  addListeners();
+  addSettingPanel(kPanelPosition);
   if (panel_)
     panel_->setLayoutMode(SettingPanel::kUnfoldRight);
-  addBackground(kBackground);  // 4
-  addSnow();                   // 5
-  strip_.resetCategory();      // 6
-  buildBoxLayers();            // 7 (8: the counts are the strip's table)
-  strip_.build(this);          // 9-13
-  addCompletionEmitter();      // 14
-  startUpGate();               // 15
-  addBannerPlaceholder();      // 16
+  addBackground(kBackground);
+  addSnow();
+  strip_.resetCategory();
+  buildBoxLayers();  // how many items each category offers is the strip's table
+  strip_.build(this);
+  addCompletionEmitter();
+  startUpGate();
+  addBannerPlaceholder();
   return true;
 }
 

@@ -15,18 +15,19 @@ eng::Ref<eng::Scene> Tree_Decoration::createScene() {
 bool Tree_Decoration::init() {
   if (!GameLayer::init())
     return false;
-  addHelper();  // 1
+  // Children of equal z draw in the order they are added: this order is the picture's layering.
+  addHelper();
   addListeners();
-  strip_.resetCategory();           // 2
-  addSettingPanel(kPanelPosition);  // 3 (its layout mode stays as built)
-  addBackground(kBackground);       // 4
-  addSnow();                        // 5
+  strip_.resetCategory();
+  addSettingPanel(kPanelPosition);  // keeps the layout it is built with (the box's unfolds right)
+  addBackground(kBackground);
+  addSnow();
 
-  tree_ = decoration::spriteOrEmpty(kTreeImage);  // 6
+  tree_ = decoration::spriteOrEmpty(kTreeImage);
   tree_->setPosition(kTreePosition);
   addChild(tree_, 0);
 
-  for (int c = 1; c <= kCategoryCount; ++c) {  // 7
+  for (int c = 1; c <= kCategoryCount; ++c) {
     eng::Ref<eng::Sprite> layer = decoration::spriteOrEmpty(numbered(kLayerImage, c, kBuildItem));
     layer->setPosition(decoration::kLayerBuildPosition);
     layer->setVisible(false);
@@ -36,17 +37,17 @@ bool Tree_Decoration::init() {
     layers_[c - 1] = layer;
   }
 
-  strip_.build(this);  // 8 (the counts are the strip's table), 9-13
-  startUpGate();       // 14
+  strip_.build(this);  // how many items each category offers is the strip's table
+  startUpGate();
 
-  next_ = decoration::spriteOrEmpty(kNextButtonImage);  // 15
+  next_ = decoration::spriteOrEmpty(kNextButtonImage);
   next_->setPosition(kNextButtonPosition);
   next_->setVisible(false);
   addChild(next_, 0);
   helper_class::Scale_in_out(next_.get());
 
-  addCompletionEmitter();  // 16
-  addBannerPlaceholder();  // 17
+  addCompletionEmitter();
+  addBannerPlaceholder();
   return true;
 }
 

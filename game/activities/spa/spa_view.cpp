@@ -68,59 +68,62 @@ void spa_View::sendOff(eng::Node* node) {
 bool spa_View::init() {
   if (!GameLayer::init())
     return false;
-  addTouchListener();  // 2
+  // The order below is the order of the layer's children, which nodes of equal z draw in, and of
+  // the offScreen() draws from the engine's random numbers: a seeded run parks every node at the
+  // same place only while it holds.
+  addTouchListener();
 
-  face_.brushDot = sprite(files::kBrushDot);  // 3
+  face_.brushDot = sprite(files::kBrushDot);
   face_.brushDot->setPosition(kBrushDotPosition);
   face_.brushDot->setScale(kBrushDotScale);
   add(this, face_.brushDot, kBrushDotZ);
 
-  helper_ = helper_class::create();  // 4
+  helper_ = helper_class::create();
   add(this, helper_, 0, kHelperGz);
 
-  settingPanel_ = SettingPanel::create();  // 5
+  settingPanel_ = SettingPanel::create();
   if (settingPanel_) {
     settingPanel_->setPosition(kPanelPosition);
     addChild(settingPanel_, kPanelZ);
   }
 
-  background_ = sprite(files::kBackground);  // 6
+  background_ = sprite(files::kBackground);
   background_->setPosition(kCentre);
   add(this, background_);
 
-  effects_.snow = eng::ParticleSnow::create();  // 7
+  effects_.snow = eng::ParticleSnow::create();
   if (effects_.snow) {
     effects_.snow->setPosition(kSnowPosition);
     effects_.snow->setSpeed(kSnowSpeed);
     add(this, effects_.snow, kSnowZ);
   }
 
-  buildToolStrip();  // 8, 9
-  buildFace();       // 10 - 16
-  buildTools();      // 17 - 22
-  buildRestClock();  // 23
-  buildEmitters();   // 24 - 26
+  buildToolStrip();
+  buildFace();
+  buildTools();
+  buildRestClock();
+  buildEmitters();
 
-  probe_ = sprite(files::kProbe);  // 27
+  probe_ = sprite(files::kProbe);
   probe_->setScale(kProbeRestScale);
   probe_->setPosition(offScreen());
   add(this, probe_, 0, kProbeGz);
 
-  face_.waterDrops = sprite(files::kWaterDrops);  // 28
+  face_.waterDrops = sprite(files::kWaterDrops);
   face_.waterDrops->setPosition(kWaterDrops);
   add(this, face_.waterDrops, 0, kWaterDropsGz);
 
-  tools_.cucumberAHand = sprite(files::kCucumberAInHand);  // 29
+  tools_.cucumberAHand = sprite(files::kCucumberAInHand);
   tools_.cucumberAHand->setPosition(offScreen());
   add(tools_.pages[tool(Tool::kCucumberTray).page].get(), tools_.cucumberAHand, 0, kIconGz);
-  tools_.sliceA = sprite(files::kCucumberAPanel);  // 30
+  tools_.sliceA = sprite(files::kCucumberAPanel);
   tools_.sliceA->setPosition(kCucumberAPanel);
   add(tools_.pages[tool(Tool::kCucumberTray).page].get(), tools_.sliceA, 0, kIconGz);
   tools_.sliceB = sprite(files::kCucumberBPanel);
   tools_.sliceB->setPosition(kCucumberBPanel);
   add(tools_.pages[tool(Tool::kCucumberTray).page].get(), tools_.sliceB, 0, kIconGz);
 
-  const eng::Size size = background_->contentSize();  // 31
+  const eng::Size size = background_->contentSize();
   face_.snapshot =
       eng::RenderTarget::create(static_cast<int>(size.width), static_cast<int>(size.height));
   if (face_.snapshot) {
@@ -128,21 +131,21 @@ bool spa_View::init() {
     addChild(face_.snapshot, kSnapshotZ);
   }
 
-  progress_.leftEyeTarget = kLeftEyeTarget;  // 32
+  progress_.leftEyeTarget = kLeftEyeTarget;
   progress_.rightEyeTarget = kRightEyeTarget;
 
-  layer_opacity();  // 33
+  layer_opacity();
 
-  face_.brushBlend = {GL_ZERO, GL_ONE_MINUS_DST_ALPHA};  // 34
+  face_.brushBlend = {GL_ZERO, GL_ONE_MINUS_DST_ALPHA};
 
-  effects_.completion = emitter(files::kCompletion);  // 35
+  effects_.completion = emitter(files::kCompletion);
   if (effects_.completion) {
     effects_.completion->setPosition(kCompletionEmitter);
     effects_.completion->stopSystem();
     add(this, effects_.completion, kCompletionZ, kCompletionGz);
   }
 
-  addBannerPlaceholder();  // 36
+  addBannerPlaceholder();
   return true;
 }
 
