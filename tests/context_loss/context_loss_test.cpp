@@ -186,7 +186,7 @@ TEST_F(ContextLossTest, RenderTargetKeepsItsPixelsAndDrawingGoesOn) {
   eraseAt(kept.get(), {70, 50});
   const Image a = lost->readPixels(), b = kept->readPixels();
   EXPECT_TRUE(a.pixels == b.pixels) << differences(b, a);
-  EXPECT_EQ(at(a, 70, 50), (Rgba{0, 0, 0, 0})) << "the stroke after the loss erased nothing";
+  EXPECT_EQ(pixelAt(a, 70, 50), (Rgba{0, 0, 0, 0})) << "the stroke after the loss erased nothing";
 }
 
 // When the context is already gone at the announcement nothing can be read back: the target
@@ -211,7 +211,7 @@ TEST_F(ContextLossTest, LossFoundTooLateKeepsWhatFilesHoldAndSaysWhatWentMissing
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_NE(log.lines[0].find("160 x 120"), std::string::npos) << log.lines[0];
   const Image pixels = target->readPixels();
-  EXPECT_EQ(at(pixels, 80, 60), (Rgba{0, 0, 0, 0}));
+  EXPECT_EQ(pixelAt(pixels, 80, 60), (Rgba{0, 0, 0, 0}));
   const Image after = drawScene(scene);
   EXPECT_TRUE(before.pixels == after.pixels) << differences(before, after);
 }
@@ -245,9 +245,9 @@ TEST_F(ContextLossTest, TextureWhoseFileIsGoneComesBackTransparent) {
   scene->addChild(grows);
   scene->addChild(stays);
   const Image screen = drawScene(scene);
-  EXPECT_EQ(at(screen, 100, 100), (Rgba{0, 0, 0, 255})) << "nothing drawn where the file was";
-  EXPECT_EQ(at(screen, 300, 100), (Rgba{0, 0, 0, 255}));
-  EXPECT_EQ(at(screen, 500, 100), (Rgba{255, 255, 255, 255}));
+  EXPECT_EQ(pixelAt(screen, 100, 100), (Rgba{0, 0, 0, 255})) << "nothing drawn where the file was";
+  EXPECT_EQ(pixelAt(screen, 300, 100), (Rgba{0, 0, 0, 255}));
+  EXPECT_EQ(pixelAt(screen, 500, 100), (Rgba{255, 255, 255, 255}));
   EXPECT_EQ(gone->contentSize().width, 50.0f);
 }
 
@@ -284,17 +284,17 @@ void main() {
   scene->addChild(sprite);
 
   // u_scale not set yet: GL's initial 0.
-  EXPECT_TRUE(near(at(drawScene(scene), 100, 100), {0, 0, 128, 255}, 1));
+  EXPECT_TRUE(near(pixelAt(drawScene(scene), 100, 100), {0, 0, 128, 255}, 1));
   state->setUniformFloat("u_scale", 1);
   green = 1;
-  EXPECT_TRUE(near(at(drawScene(scene), 100, 100), {255, 255, 128, 255}, 1))
+  EXPECT_TRUE(near(pixelAt(drawScene(scene), 100, 100), {255, 255, 128, 255}, 1))
       << "a uniform added after the first draw is uploaded";
 
   const unsigned firstLink = program->link();
   ASSERT_TRUE(GraphicsResources::simulateContextLoss(&error)) << error;
   EXPECT_NE(program->link(), firstLink);
   state->setUniformFloat("u_scale", 0.5f);
-  EXPECT_TRUE(near(at(drawScene(scene), 100, 100), {128, 255, 128, 255}, 1))
+  EXPECT_TRUE(near(pixelAt(drawScene(scene), 100, 100), {128, 255, 128, 255}, 1))
       << "values and callbacks reach the relinked program";
 }
 

@@ -13,6 +13,7 @@
 #include "engine/storage/settings_store.h"
 #include "game/app/settings_keys.h"
 #include "tests/support/glimmora_runner.h"
+#include "tests/support/pixels.h"
 
 namespace {
 
@@ -34,15 +35,11 @@ void prepareSettings(const std::string& dataDir) {
   ASSERT_TRUE(store.flush());
 }
 
-struct Rgba {
-  int r, g, b, a;
-};
-// Design space, origin bottom-left.
-Rgba at(const eng::Image& image, int x, int y) {
-  const uint8_t* p = image.pixel(x, image.height - 1 - y);
-  return {p[0], p[1], p[2], p[3]};
-}
-bool near(Rgba a, Rgba b, int tolerance) {
+using test_support::pixelAt;
+using test_support::Rgba;
+
+// The colour channels within `tolerance`; alpha aside.
+bool sameColour(Rgba a, Rgba b, int tolerance) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
          std::abs(a.b - b.b) <= tolerance;
 }
@@ -69,11 +66,11 @@ int shown(const eng::Image& photo, const eng::Image& gallery, Place place,
           const std::vector<Probe>& probes, int tolerance) {
   int n = 0;
   for (const Probe& p : probes) {
-    const Rgba inPhoto = at(photo, p.x, p.y);
+    const Rgba inPhoto = pixelAt(photo, p.x, p.y);
     EXPECT_EQ(inPhoto.a, 255) << "probe " << p.x << ", " << p.y << " is not on the object";
     const int gx = place.x + static_cast<int>((p.x - 320) * place.scale);
     const int gy = place.y + static_cast<int>((p.y - 568) * place.scale);
-    n += near(inPhoto, at(gallery, gx, gy), tolerance);
+    n += sameColour(inPhoto, pixelAt(gallery, gx, gy), tolerance);
   }
   return n;
 }
@@ -128,8 +125,8 @@ TEST_P(DecorationEndToEnd, BoxAndTreeFinishedPhotographedAndShownInTheGallery) {
   for (const Photo& p : photos) {
     ASSERT_EQ(p.image->width, 640);
     ASSERT_EQ(p.image->height, 1136);
-    EXPECT_EQ(at(*p.image, 3, 3).a, 0) << "no background";
-    EXPECT_EQ(at(*p.image, p.stripX, p.stripY).a, 0) << "no category strip or buttons";
+    EXPECT_EQ(pixelAt(*p.image, 3, 3).a, 0) << "no background";
+    EXPECT_EQ(pixelAt(*p.image, p.stripX, p.stripY).a, 0) << "no category strip or buttons";
   }
   std::filesystem::copy_file(sandbox.dataDir() + "/Box_Decoration_Photo.png",
                              keep / "Box_Decoration_Photo.png",

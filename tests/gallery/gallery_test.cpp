@@ -13,18 +13,13 @@
 #include "game/activities/photo/scene_photo.h"
 #include "game/menus/main_menu.h"
 #include "tests/common/activity_fixture.h"
+#include "tests/support/pixels.h"
 
 namespace {
 
 using activity_test::ActivityTest;
 
-struct Rgba {
-  uint8_t r, g, b, a;
-  bool operator==(const Rgba&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Rgba& c) {
-  return os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
-}
+using test_support::Rgba;
 constexpr Rgba kTreeColour{0, 200, 0, 255}, kGirlColour{220, 0, 220, 255},
     kBoxColour{230, 120, 0, 255}, kNewBoxColour{0, 0, 230, 255};
 
@@ -38,15 +33,15 @@ void writePhoto(const std::string& file, Rgba colour, eng::Vec2 at, int half) {
   for (int y = static_cast<int>(at.y) - half; y < static_cast<int>(at.y) + half; ++y)
     for (int x = static_cast<int>(at.x) - half; x < static_cast<int>(at.x) + half; ++x) {
       uint8_t* p = image.pixel(x, 1135 - y);
-      p[0] = colour.r, p[1] = colour.g, p[2] = colour.b, p[3] = colour.a;
+      p[0] = static_cast<uint8_t>(colour.r), p[1] = static_cast<uint8_t>(colour.g),
+      p[2] = static_cast<uint8_t>(colour.b), p[3] = static_cast<uint8_t>(colour.a);
     }
   std::string error;
   ASSERT_TRUE(eng::savePngFile(photo::photoPath(file), image, &error)) << error;
 }
 
 Rgba screenAt(const eng::Image& screen, eng::Vec2 p) {
-  const uint8_t* px = screen.pixel(static_cast<int>(p.x), 1135 - static_cast<int>(p.y));
-  return {px[0], px[1], px[2], px[3]};
+  return test_support::pixelAt(screen, static_cast<int>(p.x), static_cast<int>(p.y));
 }
 
 // Where a photo's centre (320, 568) and a point 100 units above it land in the gallery.

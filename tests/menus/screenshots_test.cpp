@@ -4,6 +4,7 @@
 #include "game/menus/main_menu.h"
 #include "game/menus/splash_screen.h"
 #include "menu_fixture.h"
+#include "tests/support/pixels.h"
 
 // Each scene once its entry animations are over, saved under <build>/screenshots/menus/ for
 // looking at; the checks catch a scene that draws nothing or a bar that never fills.
@@ -13,23 +14,16 @@ namespace {
 
 using ScreenshotTest = MenuTest;
 
-struct Rgba {
-  int r, g, b, a;
-  bool operator==(const Rgba&) const = default;
-};
-
-Rgba at(const eng::Image& image, int x, int y) {
-  const uint8_t* p = image.pixel(x, image.height - 1 - y);
-  return {p[0], p[1], p[2], p[3]};
-}
+using test_support::pixelAt;
+using test_support::Rgba;
 
 // How many of a coarse grid of points differ from the bottom-left pixel.
 int varied(const eng::Image& image) {
-  const Rgba corner = at(image, 0, 0);
+  const Rgba corner = pixelAt(image, 0, 0);
   int n = 0;
   for (int y = 0; y < image.height; y += 64)
     for (int x = 0; x < image.width; x += 64)
-      n += !(at(image, x, y) == corner);
+      n += !(pixelAt(image, x, y) == corner);
   return n;
 }
 
@@ -41,8 +35,8 @@ TEST_F(ScreenshotTest, TheThreeMenuScenes) {
   const eng::Image full = screenshot("splash.png");
   EXPECT_GT(varied(full), 20);
   // Bar (320, 360), 440 wide: its right part is filled only at the end.
-  EXPECT_FALSE(at(halfway, 480, 360) == at(full, 480, 360));
-  EXPECT_TRUE(at(halfway, 160, 360) == at(full, 160, 360));
+  EXPECT_FALSE(pixelAt(halfway, 480, 360) == pixelAt(full, 480, 360));
+  EXPECT_TRUE(pixelAt(halfway, 160, 360) == pixelAt(full, 160, 360));
 
   runToSceneTime(3.1 + 3.5);
   ASSERT_NE(running<Main_Scrren>(), nullptr);

@@ -8,41 +8,22 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "tests/common/activity_fixture.h"
+#include "tests/support/pixels.h"
 
 namespace {
 
 using activity_test::ActivityTest;
 
-struct Rgba {
-  uint8_t r, g, b, a;
-  bool operator==(const Rgba&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Rgba& c) {
-  return os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
-}
+using test_support::pixelAt;
+using test_support::Rgba;
 
 constexpr Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
     kYellow{255, 255, 0, 255}, kClear{0, 0, 0, 0};
 
 eng::Ref<eng::Sprite> solid(Rgba c, int w, int h) {
-  eng::Image image;
-  image.width = w;
-  image.height = h;
-  image.pixels.resize(static_cast<size_t>(w) * h * 4);
-  for (size_t i = 0; i < image.pixels.size(); i += 4) {
-    image.pixels[i] = c.r;
-    image.pixels[i + 1] = c.g;
-    image.pixels[i + 2] = c.b;
-    image.pixels[i + 3] = c.a;
-  }
-  eng::Ref<eng::Texture2D> texture = eng::Texture2D::createFromImage(image);
+  eng::Ref<eng::Texture2D> texture =
+      eng::Texture2D::createFromImage(test_support::solidImage(w, h, c));
   return eng::Sprite::createWithTexture(texture.get());
-}
-
-// Design point (origin bottom-left) in an image stored top row first.
-Rgba at(const eng::Image& image, int x, int y) {
-  const uint8_t* p = image.pixel(x, image.height - 1 - y);
-  return {p[0], p[1], p[2], p[3]};
 }
 
 class PhotoTest : public ActivityTest {
@@ -111,7 +92,7 @@ TEST_F(PhotoTest, FullHeightTransparentPngWithoutTheInterface) {
         {60, 1080, kClear, "panel hidden"},      {600, 60, kClear, "arrow at scale 0"},
     };
     for (const Probe& p : probes)
-      EXPECT_EQ(at(image, p.x, p.y), p.expected) << p.what << " at " << p.x << ", " << p.y;
+      EXPECT_EQ(pixelAt(image, p.x, p.y), p.expected) << p.what << " at " << p.x << ", " << p.y;
   }
 }
 
@@ -129,9 +110,9 @@ TEST_F(PhotoTest, InterfaceComesBackWhateverItsStateWas) {
   // The screen after the capture shows the scene as it was: background, panel and arrow.
   frames(1);
   const eng::Image screen = view().readScreen();
-  EXPECT_EQ(at(screen, 5, 5), kRed);
-  EXPECT_EQ(at(screen, 60, 1080), kBlue);
-  EXPECT_EQ(at(screen, 600, 60), kYellow);
+  EXPECT_EQ(pixelAt(screen, 5, 5), kRed);
+  EXPECT_EQ(pixelAt(screen, 60, 1080), kBlue);
+  EXPECT_EQ(pixelAt(screen, 600, 60), kYellow);
 }
 
 TEST_F(PhotoTest, SecondCaptureReplacesTheFirst) {
@@ -139,8 +120,8 @@ TEST_F(PhotoTest, SecondCaptureReplacesTheFirst) {
   figure_->setPosition(320, 300);
   ASSERT_TRUE(capture());
   const eng::Image image = saved();
-  EXPECT_EQ(at(image, 320, 300), kGreen);
-  EXPECT_EQ(at(image, 320, 1000), kClear);
+  EXPECT_EQ(pixelAt(image, 320, 300), kGreen);
+  EXPECT_EQ(pixelAt(image, 320, 1000), kClear);
   // Only the photo and the settings are left in the directory: no temporary files.
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dataDir()))
@@ -163,7 +144,7 @@ TEST_F(PhotoTest, FailedSaveKeepsTheOlderPhotoAndRestoresTheScene) {
   EXPECT_TRUE(background_->isVisible());
   EXPECT_FLOAT_EQ(arrow_->scaleX(), 1.0f);
   const eng::Image image = saved();
-  EXPECT_EQ(at(image, 320, 1000), kGreen) << "the older photo is whole";
+  EXPECT_EQ(pixelAt(image, 320, 1000), kGreen) << "the older photo is whole";
 }
 
 }  // namespace

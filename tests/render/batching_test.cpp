@@ -193,7 +193,7 @@ TEST_F(BatchingTest, JoinedSubmissionsKeepDrawOrderAndGlobalZ) {
     }
     const Image screen = drawScene(scene);
     const FrameStats& st = view().renderer().lastFrameStats();
-    EXPECT_EQ(at(screen, 100, 100), c.top) << c.name;
+    EXPECT_EQ(pixelAt(screen, 100, 100), c.top) << c.name;
     EXPECT_EQ(st.quadCommands, static_cast<int>(c.layers.size())) << c.name;
     EXPECT_EQ(st.quads, static_cast<int>(c.layers.size())) << c.name;
     EXPECT_EQ(st.drawCalls, 1) << c.name;
@@ -213,7 +213,7 @@ TEST_F(BatchingTest, ParkedSpriteCountsAsCulledAndLeavesNoPixels) {
   const FrameStats st = frame(scene);
   EXPECT_EQ(st.culled, 1);
   EXPECT_EQ(st.quads, 1);
-  EXPECT_EQ(at(view().readScreen(), 0, 500), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(pixelAt(view().readScreen(), 0, 500), (Rgba{0, 255, 0, 255}));
 }
 
 TEST_F(BatchingTest, FullBufferSplitsLargeBatchesAndKeepsState) {

@@ -35,7 +35,7 @@ int countOf(const Image& image, int x0, int y0, int x1, int y1, Rgba colour) {
   int n = 0;
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x)
-      n += at(image, x, y) == colour ? 1 : 0;
+      n += pixelAt(image, x, y) == colour ? 1 : 0;
   }
   return n;
 }

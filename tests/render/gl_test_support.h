@@ -15,6 +15,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/pixels.h"
 #include "tests/support/temp_dir.h"
 
 namespace eng::test {
@@ -22,26 +23,9 @@ namespace eng::test {
 using test_support::kViewHeight;
 using test_support::kViewWidth;
 
-struct Rgba {
-  int r, g, b, a;
-  bool operator==(const Rgba&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& os, const Rgba& c) {
-  return os << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
-}
-
-// Channel-wise difference within `tolerance`.
-inline bool near(const Rgba& a, const Rgba& b, int tolerance) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-         std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
-}
-
-// Pixel of a top-row-first image at design point (x, y), y up.
-inline Rgba at(const Image& image, int x, int y) {
-  const uint8_t* p = image.pixel(x, image.height - 1 - y);
-  return {p[0], p[1], p[2], p[3]};
-}
+using test_support::near;
+using test_support::pixelAt;
+using test_support::Rgba;
 
 class GlTest : public ::testing::Test {
  public:
@@ -71,18 +55,8 @@ class GlTest : public ::testing::Test {
 
   // A `w` x `h` PNG of one straight-alpha colour in the test directory.
   void writeSolidPng(const std::string& name, int w, int h, Rgba c) const {
-    Image image;
-    image.width = w;
-    image.height = h;
-    image.pixels.resize(static_cast<std::size_t>(w) * h * 4);
-    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
-      image.pixels[i] = static_cast<uint8_t>(c.r);
-      image.pixels[i + 1] = static_cast<uint8_t>(c.g);
-      image.pixels[i + 2] = static_cast<uint8_t>(c.b);
-      image.pixels[i + 3] = static_cast<uint8_t>(c.a);
-    }
     std::string error;
-    ASSERT_TRUE(savePngFile(path(name), image, &error)) << error;
+    ASSERT_TRUE(savePngFile(path(name), test_support::solidImage(w, h, c), &error)) << error;
   }
 
   // Runs `scene` and draws one frame; returns the screen (premultiplied, top row first).

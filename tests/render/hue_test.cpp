@@ -132,7 +132,7 @@ class HueTest : public GlTest {
     Ref<Scene> scene = Scene::create();
     node->setPosition(320, 568);
     scene->addChild(node);
-    const Rgba got = at(drawScene(scene), 320, 568);
+    const Rgba got = pixelAt(drawScene(scene), 320, 568);
     Director::instance().reset();
     return got;
   }
@@ -191,14 +191,14 @@ TEST_F(HueTest, ParentFadingToZeroMakesItTransparent) {
   parent->addChild(s);
   d.runWithScene(scene);
   d.mainLoop(0);
-  EXPECT_EQ(at(view().readScreen(), 320, 568), (Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(pixelAt(view().readScreen(), 320, 568), (Rgba{255, 0, 0, 255}));
   parent->runAction(FadeTo::create(1.0f, 0));
   d.runFor(0.5);
-  const Rgba half = at(view().readScreen(), 320, 568);
+  const Rgba half = pixelAt(view().readScreen(), 320, 568);
   EXPECT_NEAR(half.a, 128, 3) << half;
   EXPECT_NEAR(s->getAlpha(), half.a / 255.0f, 0.01f);
   d.runFor(0.6);
-  EXPECT_EQ(at(view().readScreen(), 320, 568), (Rgba{0, 0, 0, 0}));
+  EXPECT_EQ(pixelAt(view().readScreen(), 320, 568), (Rgba{0, 0, 0, 0}));
   EXPECT_EQ(s->getAlpha(), 0.0f);
   EXPECT_EQ(*s->programState()->uniformValue("u_alpha"), 0.0f);
   EXPECT_EQ(s->colorMatrix()[0][0], 0.0f);
@@ -278,13 +278,13 @@ TEST_F(HueTest, GradientSheetAtSixAngles) {
   int worst = 0;
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
-      const Rgba a = at(screen, 32 + x, 952 + y), b = at(screen, 32 + x, 752 + y);
+      const Rgba a = pixelAt(screen, 32 + x, 952 + y), b = pixelAt(screen, 32 + x, 752 + y);
       worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
     }
   }
   EXPECT_LE(worst, 1) << "hue 0 differs from the plain sprite";
   for (int i = 0; i < kAngles; ++i) {
-    const Rgba grey = at(screen, 32 + 200 * (i % 3) + 4, 752 - 200 * (i / 3) + 40);
+    const Rgba grey = pixelAt(screen, 32 + 200 * (i % 3) + 4, 752 - 200 * (i / 3) + 40);
     EXPECT_TRUE(near(grey, {100, 100, 100, 255}, 1)) << "angle " << i << ": " << grey;
   }
 }

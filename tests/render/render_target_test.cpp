@@ -39,10 +39,10 @@ TEST_F(RenderTargetTest, DrawsANodeWithItsOwnTransformAndRendersNow) {
   renderer().render();
   // Read straight from the framebuffer: nothing left queued.
   const Image image = target->readPixels();
-  EXPECT_EQ(at(image, 50, 150), kRed);
-  EXPECT_EQ(at(image, 26, 126), kRed);
-  EXPECT_EQ(at(image, 23, 150), kClear);
-  EXPECT_EQ(at(image, 150, 50), kClear);
+  EXPECT_EQ(pixelAt(image, 50, 150), kRed);
+  EXPECT_EQ(pixelAt(image, 26, 126), kRed);
+  EXPECT_EQ(pixelAt(image, 23, 150), kClear);
+  EXPECT_EQ(pixelAt(image, 150, 50), kClear);
 }
 
 // Outside a frame nothing else keeps a queued sprite's texture: the pass does until it runs.
@@ -66,8 +66,8 @@ TEST_F(RenderTargetTest, DrawingQueuedOutsideAFrameKeepsItsTexturesUntilRendered
     target->end();
   }
   const Image image = target->readPixels();
-  EXPECT_EQ(at(image, 50, 50), kRed);
-  EXPECT_EQ(at(image, 5, 5), kClear);
+  EXPECT_EQ(pixelAt(image, 50, 50), kRed);
+  EXPECT_EQ(pixelAt(image, 5, 5), kClear);
 }
 
 TEST_F(RenderTargetTest, EraserDotClearsOpaquePixelsUnderItsWholeRectangle) {
@@ -99,15 +99,15 @@ TEST_F(RenderTargetTest, EraserDotClearsOpaquePixelsUnderItsWholeRectangle) {
   if (const char* out = std::getenv("GLIMMORA_RENDER_OUTPUT")) {
     target->saveToFile(std::string(out) + "/render_target_erased.png");
   }
-  EXPECT_EQ(at(image, 100, 100), kClear);
-  EXPECT_EQ(at(image, 92, 92), kClear);  // the dot's corner, where its texel alpha is 40 too
-  EXPECT_EQ(at(image, 88, 100), kRed);   // just outside the 17-unit dot
-  EXPECT_EQ(at(image, 60, 60), kRed);
+  EXPECT_EQ(pixelAt(image, 100, 100), kClear);
+  EXPECT_EQ(pixelAt(image, 92, 92), kClear);  // the dot's corner, where its texel alpha is 40 too
+  EXPECT_EQ(pixelAt(image, 88, 100), kRed);   // just outside the 17-unit dot
+  EXPECT_EQ(pixelAt(image, 60, 60), kRed);
   // Half-covered pixels keep alpha a * (1 - a): 128 -> about 64, colour straight again.
-  const Rgba softened = at(image, 160, 160);
+  const Rgba softened = pixelAt(image, 160, 160);
   EXPECT_NEAR(softened.a, 64, 2) << softened;
   EXPECT_NEAR(softened.g, 255, 4) << softened;
-  EXPECT_EQ(at(image, 150, 176), (Rgba{0, 255, 0, 128}));
+  EXPECT_EQ(pixelAt(image, 150, 176), (Rgba{0, 255, 0, 128}));
 }
 
 TEST_F(RenderTargetTest, SavedPngHasStraightAlphaTopRowFirstAndLooksTheSameLoadedBack) {
@@ -158,8 +158,8 @@ TEST_F(RenderTargetTest, SavedPngHasStraightAlphaTopRowFirstAndLooksTheSameLoade
     worst = std::max(worst, std::abs(viaTarget.pixels[i] - viaFile.pixels[i]));
   }
   EXPECT_LE(worst, 1);
-  EXPECT_EQ(at(viaTarget, 320, 1100), kRed);
-  EXPECT_EQ(at(viaTarget, 320, 200), (Rgba{0, 0, 255, 255}));
+  EXPECT_EQ(pixelAt(viaTarget, 320, 1100), kRed);
+  EXPECT_EQ(pixelAt(viaTarget, 320, 200), (Rgba{0, 0, 255, 255}));
 }
 
 TEST_F(RenderTargetTest, ImpossibleSizesFailCleanly) {
@@ -179,7 +179,7 @@ TEST_F(RenderTargetTest, ImpossibleSizesFailCleanly) {
   Ref<RenderTarget> fine = RenderTarget::create(16, 16);
   ASSERT_TRUE(fine);
   fine->clear({1, 0, 0, 1});
-  EXPECT_EQ(at(fine->readPixels(), 8, 8), kRed);
+  EXPECT_EQ(pixelAt(fine->readPixels(), 8, 8), kRed);
 }
 
 TEST_F(RenderTargetTest, ScreenCaptureCallsBackAfterTheFrameWithTheFile) {
@@ -210,8 +210,8 @@ TEST_F(RenderTargetTest, ScreenCaptureCallsBackAfterTheFrameWithTheFile) {
   ASSERT_TRUE(loadPngFile(result->second, &file));
   ASSERT_EQ(file.width, kViewWidth);
   ASSERT_EQ(file.height, kViewHeight);
-  EXPECT_EQ(at(file, 540, 1000), kRed);
-  EXPECT_EQ(at(file, 100, 1000), (Rgba{0, 0, 255, 255}));
+  EXPECT_EQ(pixelAt(file, 540, 1000), kRed);
+  EXPECT_EQ(pixelAt(file, 100, 1000), (Rgba{0, 0, 255, 255}));
   EXPECT_EQ(file.pixels, view().readScreen().pixels);
 
   result.reset();

@@ -54,12 +54,12 @@ TEST_F(SpriteTest, PlainSpriteDrawsItsImageCentredOnItsPosition) {
   scene->addChild(red);
   const Image screen = drawScene(scene);
   keepScreenshot("plain_red_sprite");
-  EXPECT_EQ(at(screen, 100, 200), kRed);
+  EXPECT_EQ(pixelAt(screen, 100, 200), kRed);
   // Anchor (0.5, 0.5): the 64 x 64 image spans 68..132 x 168..232.
-  EXPECT_EQ(at(screen, 69, 169), kRed);
-  EXPECT_EQ(at(screen, 131, 231), kRed);
-  EXPECT_EQ(at(screen, 66, 200), kBlack);
-  EXPECT_EQ(at(screen, 100, 234), kBlack);
+  EXPECT_EQ(pixelAt(screen, 69, 169), kRed);
+  EXPECT_EQ(pixelAt(screen, 131, 231), kRed);
+  EXPECT_EQ(pixelAt(screen, 66, 200), kBlack);
+  EXPECT_EQ(pixelAt(screen, 100, 234), kBlack);
   EXPECT_EQ(red->boundingBox(), Rect(68, 168, 64, 64));
 }
 
@@ -139,7 +139,7 @@ TEST_F(SpriteTest, OpacityTintFlipsAndBlendTable) {
     scene->addChild(s);
     const Image screen = drawScene(scene);
     const Rgba got =
-        at(screen, 320 + static_cast<int>(c.probe.x), 568 + static_cast<int>(c.probe.y));
+        pixelAt(screen, 320 + static_cast<int>(c.probe.x), 568 + static_cast<int>(c.probe.y));
     EXPECT_TRUE(near(got, c.expected, 1))
         << c.name << ": expected " << c.expected << ", got " << got;
     Director::instance().reset();
@@ -173,8 +173,8 @@ TEST_F(SpriteTest, SetTextureByFileKeepsEverythingElse) {
   s->setOpacity(255);
   const Image screen = drawScene(scene);
   // 32 x 16 at scale 2 from (300, 400): 300..364 x 400..432.
-  EXPECT_EQ(at(screen, 362, 430), kBlue);
-  EXPECT_EQ(at(screen, 366, 410), kBlack);
+  EXPECT_EQ(pixelAt(screen, 362, 430), kBlue);
+  EXPECT_EQ(pixelAt(screen, 366, 410), kBlack);
 }
 
 TEST_F(SpriteTest, TextureCacheSharesAndForgets) {
@@ -194,7 +194,7 @@ TEST_F(SpriteTest, TextureCacheSharesAndForgets) {
   Ref<Scene> scene = Scene::create();
   keeps->setPosition(50, 50);
   scene->addChild(keeps);
-  EXPECT_EQ(at(drawScene(scene), 50, 50), kRed);
+  EXPECT_EQ(pixelAt(drawScene(scene), 50, 50), kRed);
 }
 
 // When the director lets go of a replaced scene, the cache drops the textures nothing holds
@@ -231,7 +231,7 @@ TEST_F(SpriteTest, SceneReleaseDropsTexturesOnlyTheCacheHolds) {
   EXPECT_FALSE(cache.textureForKey("red.png")) << "the replaced scene's image";
   EXPECT_TRUE(cache.textureForKey("green.png"));
   EXPECT_TRUE(cache.textureForKey("blue.png")) << "still held by a sprite";
-  EXPECT_EQ(at(view().readScreen(), 50, 50), kGreen);
+  EXPECT_EQ(pixelAt(view().readScreen(), 50, 50), kGreen);
 }
 
 TEST_F(SpriteTest, PremultipliedAtLoad) {
@@ -241,7 +241,7 @@ TEST_F(SpriteTest, PremultipliedAtLoad) {
   Ref<Sprite> s = Sprite::create("halfred.png");
   s->setPosition(20, 20);
   scene->addChild(s);
-  EXPECT_TRUE(near(at(drawScene(scene), 20, 20), {128, 0, 0, 255}, 1));
+  EXPECT_TRUE(near(pixelAt(drawScene(scene), 20, 20), {128, 0, 0, 255}, 1));
 }
 
 // Which of two overlapping sprites (red added first, then green) is on top.
@@ -326,7 +326,7 @@ TEST_F(SpriteTest, DrawOrderTable) {
     red->setPosition(320, 568);
     green->setPosition(320, 568);
     c.build(*scene, red, green);
-    const Rgba got = at(drawScene(scene), 320, 568);
+    const Rgba got = pixelAt(drawScene(scene), 320, 568);
     EXPECT_EQ(got, c.expected) << c.name << ": expected " << c.expected << ", got " << got;
     Director::instance().reset();
   }
@@ -340,9 +340,9 @@ TEST_F(SpriteTest, ColourLayerAndItsOpacity) {
   overlay->setPosition(10, 10);
   scene->addChild(overlay);
   const Image screen = drawScene(scene);
-  EXPECT_EQ(at(screen, 600, 1100), kBlue);
-  EXPECT_TRUE(near(at(screen, 50, 50), {0, 0, 105, 255}, 1)) << at(screen, 50, 50);
-  EXPECT_EQ(at(screen, 115, 50), kBlue);
+  EXPECT_EQ(pixelAt(screen, 600, 1100), kBlue);
+  EXPECT_TRUE(near(pixelAt(screen, 50, 50), {0, 0, 105, 255}, 1)) << pixelAt(screen, 50, 50);
+  EXPECT_EQ(pixelAt(screen, 115, 50), kBlue);
 }
 
 TEST_F(SpriteTest, FadeTransitionGoesThroughTheColour) {
@@ -365,13 +365,14 @@ TEST_F(SpriteTest, FadeTransitionGoesThroughTheColour) {
   d.mainLoop(0);
   d.runFor(0.25);
   Image screen = view().readScreen();
-  EXPECT_TRUE(near(at(screen, 320, 568), {127, 127, 127, 255}, 3)) << at(screen, 320, 568);
+  EXPECT_TRUE(near(pixelAt(screen, 320, 568), {127, 127, 127, 255}, 3))
+      << pixelAt(screen, 320, 568);
   d.runFor(0.5);
   screen = view().readScreen();
-  EXPECT_TRUE(near(at(screen, 320, 568), {127, 0, 0, 255}, 3)) << at(screen, 320, 568);
+  EXPECT_TRUE(near(pixelAt(screen, 320, 568), {127, 0, 0, 255}, 3)) << pixelAt(screen, 320, 568);
   d.runFor(0.5);
   EXPECT_EQ(d.runningScene(), in.get());
-  EXPECT_EQ(at(view().readScreen(), 320, 568), kRed);
+  EXPECT_EQ(pixelAt(view().readScreen(), 320, 568), kRed);
 }
 
 TEST_F(SpriteTest, AnimateShowsEachFrameForItsDelay) {
@@ -392,7 +393,7 @@ TEST_F(SpriteTest, AnimateShowsEachFrameForItsDelay) {
   d.mainLoop(0.1f);
   EXPECT_EQ(s->numberOfRunningActions(), 0u);
   EXPECT_EQ(s->texture()->fileName(), "blue.png");
-  EXPECT_EQ(at(view().readScreen(), 100, 100), kBlue);
+  EXPECT_EQ(pixelAt(view().readScreen(), 100, 100), kBlue);
 }
 
 }  // namespace

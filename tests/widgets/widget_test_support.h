@@ -18,6 +18,7 @@
 #include "engine/scene/scene.h"
 #include "engine/storage/file_utils.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/pixels.h"
 #include "tests/support/temp_dir.h"
 
 namespace eng::test {
@@ -26,20 +27,8 @@ using test_support::kFrameSeconds;
 using test_support::kViewHeight;
 using test_support::kViewWidth;
 
-struct Rgba {
-  int r, g, b, a;
-  bool operator==(const Rgba&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& os, const Rgba& c) {
-  return os << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
-}
-
-// Pixel of a top-row-first image at design point (x, y), y up.
-inline Rgba pixelAt(const Image& image, int x, int y) {
-  const uint8_t* p = image.pixel(x, image.height - 1 - y);
-  return {p[0], p[1], p[2], p[3]};
-}
+using test_support::pixelAt;
+using test_support::Rgba;
 
 // Pixels in the design rectangle [x0, x1) x [y0, y1) for which `test` holds.
 inline int countPixels(const Image& image, int x0, int y0, int x1, int y1,
