@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 extern char** environ;
 
 namespace {
@@ -563,8 +565,8 @@ std::string readAll(const fs::path& p) {
 }
 
 TEST(AssetsArt, GeneratorIsRepeatable) {
-  const fs::path root = fs::temp_directory_path() / ("artgen_repeat_" + std::to_string(getpid()));
-  fs::remove_all(root);
+  const test_support::TempDir tmp("artgen-repeat");
+  const fs::path root = tmp.folder();
   const char* kFamilies[] = {"menus", "spa", "makeup", "dressup", "gift", "tree"};
   std::vector<pid_t> children;
   for (int run_i = 0; run_i < 2; ++run_i) {
@@ -593,7 +595,6 @@ TEST(AssetsArt, GeneratorIsRepeatable) {
     // The build's own copy was made by the same program.
     EXPECT_EQ(readAll(root / "0" / name), readAll(kResources / name)) << name << " is stale";
   }
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "assets/atlas/groups.h"
 #include "assets/atlas/image_io.h"
 #include "engine/storage/plist.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -348,12 +349,7 @@ int runPacker(const fs::path& dir, const std::vector<std::string>& manifests, st
 
 class PackerRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("atlas_packer_" + std::to_string(getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
+  void SetUp() override { ASSERT_FALSE(tmp_.path().empty()); }
 
   // A fresh folder holding copies of the generated images.
   fs::path copyOfImages(const std::string& name) {
@@ -363,7 +359,8 @@ class PackerRun : public ::testing::Test {
       fs::copy_file(kResources / image, dir / image);
     return dir;
   }
-  fs::path root_;
+  test_support::TempDir tmp_{"atlas-packer"};
+  fs::path root_ = tmp_.folder();
 };
 
 TEST_F(PackerRun, RepeatsItsOutputByteForByte) {

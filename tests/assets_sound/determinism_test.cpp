@@ -13,30 +13,13 @@
 
 #include "assets/audio/spawn.h"
 #include "tests/assets_sound/expected_assets.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "glimmora_assets_XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) {
-      path_ = pattern;
-    }
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) {
-      fs::remove_all(path_, ec);
-    }
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test_support::TempDir;
 
 std::string readAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -77,15 +60,15 @@ void expectRepeatable(const Generator& generator) {
   for (const TempDir* dir : {&first, &second}) {
     const auto started = std::chrono::steady_clock::now();
     std::string error;
-    ASSERT_TRUE(snd::runCommand(generator.args(dir->path()), &error)) << error;
+    ASSERT_TRUE(snd::runCommand(generator.args(dir->folder()), &error)) << error;
     std::printf("%s: %.2f s\n", generator.name,
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
   }
-  const auto a = snapshot(first.path() / "out");
-  const auto b = snapshot(second.path() / "out");
+  const auto a = snapshot(first.folder() / "out");
+  const auto b = snapshot(second.folder() / "out");
   ASSERT_FALSE(a.empty());
   ASSERT_EQ(a.size(), b.size());
-  EXPECT_EQ(readAll(first.path() / "manifest.txt"), readAll(second.path() / "manifest.txt"));
+  EXPECT_EQ(readAll(first.folder() / "manifest.txt"), readAll(second.folder() / "manifest.txt"));
   for (const auto& [name, bytes] : a) {
     const auto other = b.find(name);
     ASSERT_NE(other, b.end()) << name << " missing in the second run";

@@ -14,12 +14,14 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "tests/support/temp_dir.h"
 
 extern char** environ;
 
@@ -108,9 +110,9 @@ int mixVolume(float unit) {
 class AudioEngineTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/glimmora-audio-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    tmp_ = std::make_unique<test_support::TempDir>("audio");
+    ASSERT_FALSE(tmp_->path().empty());
+    dir_ = tmp_->folder();
     writeSineWav(dir_ / "tap button.wav", kWavSeconds, kToneHz);
     writeSineWav(dir_ / "chime.wav", kWavSeconds, 2 * kToneHz);
     // A header that promises more than it holds, and text posing as an MP3.
@@ -118,10 +120,7 @@ class AudioEngineTest : public ::testing::Test {
     writeBytes(dir_ / "damaged.mp3", std::string(4096, 'x'));
     haveMp3_ = encodeMp3(dir_ / "tap button.wav", dir_ / "tap button.mp3");
   }
-  static void TearDownTestSuite() {
-    std::error_code error;
-    fs::remove_all(dir_, error);
-  }
+  static void TearDownTestSuite() { tmp_.reset(); }
 
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "dummy", 0);  // already set under CTest; this covers direct runs
@@ -129,6 +128,7 @@ class AudioEngineTest : public ::testing::Test {
     ASSERT_TRUE(audio_.open());
   }
 
+  static inline std::unique_ptr<test_support::TempDir> tmp_;
   static inline fs::path dir_;
   static inline bool haveMp3_ = false;
   eng::AudioEngine audio_;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/platform/desktop/desktop_url_opener.h"
+#include "tests/support/temp_dir.h"
 
 namespace eng {
 namespace {
@@ -76,9 +77,7 @@ TEST(UrlOpener, ScriptedAnswerCanChange) {
 class DesktopUrlOpenerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/glimmora-url-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(tmp_.path().empty());
     fs::create_directory(dir_ / "bin");
     std::ofstream script(dir_ / "bin" / "xdg-open");
     script << "#!/bin/sh\n"
@@ -100,7 +99,6 @@ class DesktopUrlOpenerTest : public ::testing::Test {
   void TearDown() override {
     fs::current_path(savedDir_);
     setenv("PATH", savedPath_.c_str(), 1);
-    fs::remove_all(dir_);
   }
   static void setPath(const std::string& path) { setenv("PATH", path.c_str(), 1); }
 
@@ -117,7 +115,8 @@ class DesktopUrlOpenerTest : public ::testing::Test {
   }
   void setExitCode(int code) { std::ofstream(dir_ / "exit_code") << code << "\n"; }
 
-  fs::path dir_;
+  test_support::TempDir tmp_{"url"};
+  fs::path dir_ = tmp_.folder();
   fs::path savedDir_;
   std::string savedPath_;
 };
