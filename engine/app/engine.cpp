@@ -42,7 +42,7 @@ void Engine::showMessageBox(const std::string& title, const std::string& text) {
   if (messageBoxHandler_) {
     messageBoxHandler_(lastMessageBox_);
   } else {
-    logf("message", "%s: %s", title.c_str(), text.c_str());
+    logLine("message", title + ": " + text);
   }
 }
 

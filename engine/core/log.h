@@ -17,4 +17,10 @@ void logf(const char* tag, const char* format, ...) __attribute__((format(printf
 // Replaces the sink; an empty function restores the default (standard error).
 void setLogSink(LogSink sink);
 
+// Outside text made safe for a log line or a terminal: control characters (C0, DEL and the C1
+// range) and bytes that are not UTF-8 are written as \xHH (\n, \r, \t by name, C1 as \u00HH),
+// a backslash as two. Nothing is dropped, so a NUL cannot cut the text short. logLine() applies
+// it to every line; code that prints outside text elsewhere calls it itself.
+std::string escapeForLog(std::string_view text);
+
 }  // namespace eng

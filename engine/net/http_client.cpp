@@ -92,8 +92,7 @@ void finishTransfer(MainQueue& queue, std::weak_ptr<int> alive, const HttpReques
       break;
   }
   if (!response.error.empty())
-    logf(kLogTag, "%s %s failed: %s", request.method.c_str(), request.url.c_str(),
-         response.error.c_str());
+    logLine(kLogTag, request.method + " " + request.url + " failed: " + response.error);
   postResponse(queue, std::move(alive), std::move(handler), std::move(response));
 }
 
@@ -116,8 +115,7 @@ void HttpClient::send(HttpRequest request, HttpHandler handler) {
   if (refusal.empty() && !worker_->ready())
     refusal = "the HTTP worker could not start";
   if (!refusal.empty()) {
-    logf(kLogTag, "%s %s refused: %s", request.method.c_str(), request.url.c_str(),
-         refusal.c_str());
+    logLine(kLogTag, request.method + " " + request.url + " refused: " + refusal);
     HttpResponse response;
     response.error = std::move(refusal);
     postResponse(queue_, alive_, std::move(handler), std::move(response));

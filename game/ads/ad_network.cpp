@@ -59,9 +59,10 @@ std::uint64_t& generationCounter() {
   return generation;
 }
 
-// The result lines of the configuration request go to standard output as well as the log.
+// The result lines of the configuration request go to standard output as well as the log;
+// they quote the server's text, escaped as the log does.
 void printLine(const std::string& line) {
-  std::fputs(line.c_str(), stdout);
+  std::fputs(eng::escapeForLog(line).c_str(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
@@ -193,9 +194,9 @@ void AdNetwork::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponse
   const std::string body = response.body;
   if (response.status != eng::HttpResponse::kStatusOk) {
     printLine("Failed");
-    eng::logf(kLogTag, "ad configuration not received: %s",
-              response.error.empty() ? ("status " + std::to_string(response.status)).c_str()
-                                     : response.error.c_str());
+    eng::logLine(kLogTag, "ad configuration not received: " +
+                              (response.error.empty() ? "status " + std::to_string(response.status)
+                                                      : response.error));
     logLists(false);
     return;
   }
@@ -242,17 +243,15 @@ void AdNetwork::applyAnswer(const ads::AdConfigAnswer& answer) {
 }
 
 void AdNetwork::logLists(bool withRewarded) const {
-  for (std::size_t i = 0; i < bannerAdSequence.size(); ++i)
-    eng::logf(kLogTag, "Banner Ad Sequence %d : %s", static_cast<int>(i),
-              bannerAdSequence[i].c_str());
-  for (std::size_t i = 0; i < intertialAdSequence.size(); ++i)
-    eng::logf(kLogTag, "Intertial Ad Sequence %d : %s", static_cast<int>(i),
-              intertialAdSequence[i].c_str());
-  if (withRewarded) {
-    for (std::size_t i = 0; i < rewardAdSequence.size(); ++i)
-      eng::logf(kLogTag, "Reward Ad Sequence %d : %s", static_cast<int>(i),
-                rewardAdSequence[i].c_str());
-  }
+  // Names are the server's text: logged whole, never through a C string.
+  const auto logList = [](const char* label, const std::vector<std::string>& list) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+      eng::logLine(kLogTag, label + std::to_string(i) + " : " + list[i]);
+  };
+  logList("Banner Ad Sequence ", bannerAdSequence);
+  logList("Intertial Ad Sequence ", intertialAdSequence);
+  if (withRewarded)
+    logList("Reward Ad Sequence ", rewardAdSequence);
   eng::logf(kLogTag, "AdCounter : %d", AD_SHOW_COUNTER);
 }
 
@@ -289,7 +288,7 @@ void AdNetwork::showBannerAdWithSequence() {
   else if (*name == kStartApp)
     showStartAppBannerAd();
   else
-    eng::logf(kLogTag, "banner: no banner from \"%s\"; the walk ends", name->c_str());
+    eng::logLine(kLogTag, "banner: no banner from \"" + *name + "\"; the walk ends");
 }
 
 void AdNetwork::showFullAd() {
@@ -323,7 +322,7 @@ void AdNetwork::showFullAdWithSequence() {
   else if (*name == kUnity)
     showUnityFullAd();
   else
-    eng::logf(kLogTag, "full-screen: unknown network \"%s\"; the walk ends", name->c_str());
+    eng::logLine(kLogTag, "full-screen: unknown network \"" + *name + "\"; the walk ends");
 }
 
 void AdNetwork::showRewardAdWithSequence() {
@@ -341,7 +340,7 @@ void AdNetwork::showRewardAdWithSequence() {
   else if (*name == kUnity)
     showUnityRewardAd();
   else
-    eng::logf(kLogTag, "rewarded: unknown network \"%s\"; the walk ends", name->c_str());
+    eng::logLine(kLogTag, "rewarded: unknown network \"" + *name + "\"; the walk ends");
 }
 
 void AdNetwork::rewardAdSuccess() {
@@ -474,7 +473,7 @@ void AdNetwork::adViewDidFailToReceiveAdWithError(const std::string& name,
                                                   const std::string& message) {
   if (name != kAdMobBanner || !bannerRequested_)
     return;
-  eng::logf(kLogTag, "AdMob banner failed: %s", message.c_str());
+  eng::logLine(kLogTag, "AdMob banner failed: " + message);
   bannerRequested_ = false;
   showBannerAdWithSequence();
 }

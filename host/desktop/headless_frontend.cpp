@@ -42,7 +42,7 @@ class HeadlessFrontend final : public Frontend {
     return false;
   }
   void showMessageBox(const std::string& title, const std::string& text) override {
-    eng::logf("message", "%s: %s", title.c_str(), text.c_str());
+    eng::logLine("message", title + ": " + text);
   }
 
  private:

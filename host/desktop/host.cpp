@@ -32,7 +32,7 @@ constexpr int kHeadlessDrawInterval = 15;
 constexpr eng::Color4F kBannerStrip{0.35f, 0.38f, 0.42f, 1.0f};
 
 void complain(const std::string& message) {
-  std::fprintf(stderr, "glimmora: %s\n", message.c_str());
+  std::fprintf(stderr, "glimmora: %s\n", eng::escapeForLog(message).c_str());
 }
 
 std::string executableDirectory() {
@@ -183,7 +183,7 @@ bool Host::installServices() {
     if (frontend_) {
       frontend_->showMessageBox(box.title, box.text);
     } else {
-      eng::logf("message", "%s: %s", box.title.c_str(), box.text.c_str());
+      eng::logLine("message", box.title + ": " + box.text);
     }
   });
   services_.windowed = !headless_;
@@ -355,7 +355,8 @@ void Host::screenshotRequested() {
 }
 
 void Host::print(const std::string& line) {
-  std::fputs((line + "\n").c_str(), stdout);
+  // Lines can carry the settings file's text.
+  std::fputs((eng::escapeForLog(line) + "\n").c_str(), stdout);
   std::fflush(stdout);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "host/desktop/game_hooks.h"
 #include "host/desktop/host.h"
 #include "host/desktop/monkey.h"
@@ -42,7 +43,8 @@ int main(int argc, char** argv) {
   const ParsedCommandLine parsed =
       parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "glimmora: %s\n\n%s", parsed.error.c_str(), fullUsage(table).c_str());
+    std::fprintf(stderr, "glimmora: %s\n\n%s", eng::escapeForLog(parsed.error).c_str(),
+                 fullUsage(table).c_str());
     return kExitUsage;
   }
   HostOptions options = parsed.options;
@@ -65,8 +67,8 @@ int main(int argc, char** argv) {
     if (!source) {
       const std::string from =
           *options.scriptPath == "-" ? "from standard input" : *options.scriptPath;
-      std::fprintf(stderr, "glimmora: cannot read the script %s: %s\n", from.c_str(),
-                   error.c_str());
+      std::fprintf(stderr, "glimmora: %s\n",
+                   eng::escapeForLog("cannot read the script " + from + ": " + error).c_str());
       return kExitFailure;
     }
   } else if (headless && !options.monkeyEvents) {
@@ -78,7 +80,8 @@ int main(int argc, char** argv) {
     state.windowed = !headless;
     script = parseScript(*source, table, state);
     if (script->errorLine) {
-      std::fprintf(stderr, "script:%d: %s\n", script->errorLine, script->error.c_str());
+      std::fprintf(stderr, "script:%d: %s\n", script->errorLine,
+                   eng::escapeForLog(script->error).c_str());
       return kExitUsage;
     }
   }

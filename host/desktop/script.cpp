@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/core/log.h"
 #include "host/desktop/text_parsing.h"
 
 namespace host {
@@ -244,7 +245,8 @@ ScriptOutcome runScript(const ParsedScript& script, ScriptHost& host) {
       case StepResult::Kind::Quit:
         return {0, true};
       case StepResult::Kind::Fail:
-        std::fprintf(stderr, "script:%d: %s\n", step.line, result.message.c_str());
+        std::fprintf(stderr, "script:%d: %s\n", step.line,
+                     eng::escapeForLog(result.message).c_str());
         return {1, true};
     }
   }

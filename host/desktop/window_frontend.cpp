@@ -182,9 +182,10 @@ class WindowFrontend final : public Frontend {
   }
 
   void showMessageBox(const std::string& title, const std::string& text) override {
-    eng::logf("message", "%s: %s", title.c_str(), text.c_str());
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(),
-                             context_->window());
+    eng::logLine("message", title + ": " + text);
+    // SDL takes C strings: escaped, a NUL shows instead of cutting the text short.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, eng::escapeForLog(title).c_str(),
+                             eng::escapeForLog(text).c_str(), context_->window());
   }
 
  private:
