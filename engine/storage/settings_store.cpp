@@ -309,6 +309,19 @@ std::string SettingsStore::getString(std::string_view key) const {
 }
 
 void SettingsStore::set(std::string_view key, PlistValue value) {
+  // The file's text cannot carry a NUL. Refused here, one value at a time, such a write can
+  // never stop the rest of the store from being saved.
+  if (key.find('\0') != std::string_view::npos) {
+    logLine(kLogTag, "refused the key '" + std::string(key) + "': it holds a NUL character");
+    return;
+  }
+  if (value.type() == PlistValue::Type::String &&
+      value.stringValue().find('\0') != std::string::npos) {
+    logLine(kLogTag, "refused the value for '" + std::string(key) +
+                         "': it holds a NUL character (\"" + value.stringValue() +
+                         "\"); the old value stays");
+    return;
+  }
   values_.set(std::string(key), std::move(value));
 }
 

@@ -42,6 +42,8 @@ class SettingsStore {
   // string: bools give "true"/"false", numbers their shortest decimal text.
   std::string getString(std::string_view key) const;
 
+  // A key or a string holding a NUL cannot be kept in the file: that write is refused with a
+  // log line and the old value stays.
   void setBool(std::string_view key, bool value);
   void setInt(std::string_view key, std::int32_t value);
   void setFloat(std::string_view key, float value);

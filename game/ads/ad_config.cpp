@@ -1,5 +1,6 @@
 #include "game/ads/ad_config.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -13,6 +14,8 @@ namespace {
 constexpr const char* kAdNameDefault = "ad_name Not Set";
 // Server text quoted in a reason is cut to this many bytes, so one bad answer is one short line.
 constexpr std::size_t kQuotedTextLimit = 40;
+constexpr unsigned char kFirstPrintable = 0x20;
+constexpr unsigned char kDelete = 0x7F;
 
 std::string quotedText(std::string_view text) {
   if (text.size() <= kQuotedTextLimit)
@@ -28,6 +31,15 @@ std::string& baseUrlOverride() {
 bool isFormSafe(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' ||
          c == '-' || c == '.' || c == '_';
+}
+
+// A network name is compared with the known names, stored and logged: a control character in
+// it (a NUL, an escape sequence, a line break) can only be damage or an attack.
+bool hasControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < kFirstPrintable || byte == kDelete;
+  });
 }
 
 // "-"? digits, the whole text, within int32.
@@ -80,6 +92,11 @@ bool readList(const nlohmann::json& ads, std::string_view key,
     if (!name) {
       *reason = "\"" + std::string(key) + "\" element " + std::to_string(i) +
                 ": \"ad_name\" is not a string";
+      return false;
+    }
+    if (hasControlCharacter(*name)) {
+      *reason = "\"" + std::string(key) + "\" element " + std::to_string(i) + ": \"ad_name\" " +
+                quotedText(*name) + " holds a control character";
       return false;
     }
     names.push_back(std::move(*name));

@@ -42,8 +42,9 @@ struct AdConfigAnswer {
 
 // Reads a non-empty body of a status-200 answer. An answer that is not JSON, has no "ads"
 // object, or whose "adTimer" is not a string of decimal digits (optionally after '-', within
-// int32), whose lists are not arrays of objects or whose "ad_name" is not a string gives
-// nothing and the reason in `reason`.
+// int32), whose lists are not arrays of objects or whose "ad_name" is not a string or holds a
+// control character gives nothing and the reason in `reason` (quoting the server's text raw:
+// the log escapes it).
 std::optional<AdConfigAnswer> readAdConfigAnswer(std::string_view body, std::string* reason);
 
 }  // namespace ads

@@ -206,6 +206,7 @@ void AdNetwork::onHttpRequestCompleted(eng::HttpClient*, const eng::HttpResponse
     if (!answer) {
       // Nothing of it is applied: what was in force stays, in memory and in the store.
       printLine("Failed: " + reason);
+      eng::logLine(kLogTag, "ad configuration refused: " + reason);
       logLists(false);
       return;
     }

@@ -215,6 +215,17 @@ TEST_F(AdConfigTest, UnusableAnswersChangeNothing) {
                   {"bannerAdSequence", goodList},
                   {"rewardedAdSequence", json::array({{{"ad_name", 3}}})}}),
        "Failed: \"rewardedAdSequence\" element 0: \"ad_name\" is not a string"},
+      {"ad_name with a NUL",
+       {},
+       adsAnswer({{"adTimer", "10"},
+                  {"bannerAdSequence", json::array({{{"ad_name", std::string("AD\0MOB", 6)}}})}}),
+       "Failed: \"bannerAdSequence\" element 0: \"ad_name\" \"AD\\x00MOB\" holds a control "
+       "character"},
+      {"ad_name with a terminal escape",
+       {},
+       adsAnswer({{"intertialAdSequence", entries({"UNITY", "\x1b[2JADMOB\r"})}}),
+       "Failed: \"intertialAdSequence\" element 1: \"ad_name\" \"\\x1b[2JADMOB\\r\" holds a "
+       "control character"},
       {"list not an array",
        {},
        adsAnswer({{"adTimer", "10"}, {"bannerAdSequence", "ADMOB"}}),
@@ -243,6 +254,11 @@ TEST_F(AdConfigTest, UnusableAnswersChangeNothing) {
     EXPECT_EQ(c.printed.back() == ':' ? line.substr(0, c.printed.size()) : line, c.printed)
         << "input: " << c.body;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    constexpr std::string_view kFailedWhy = "Failed: ";
+    if (line.rfind(kFailedWhy, 0) == 0) {
+      // The log holds the same reason, as escaped.
+      EXPECT_EQ(countLines("ads: ad configuration refused: " + line.substr(kFailedWhy.size())), 1);
+    }
     EXPECT_EQ(storeOnDisk().entries(), before);
     EXPECT_EQ(bannerAdSequence, (Names{"STARTAPP", "ADMOB"}));
     EXPECT_EQ(intertialAdSequence, Names{"ADMOB"});

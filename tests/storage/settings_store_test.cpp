@@ -156,6 +156,44 @@ TEST(SettingsStore, GameKeysSurviveARestartListedInKeyOrder) {
   EXPECT_EQ(store.getFloat("AdScaleRatio"), 0.8f);
 }
 
+// A file cannot hold a NUL: such a write is refused on its own, so every other value, written
+// before or after it, is still saved.
+TEST(SettingsStore, AValueThatCannotBeStoredIsRefusedAndTheRestIsSaved) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* what;
+    std::function<void(SettingsStore&)> write;
+    std::string logged;  // the refusal line, escaped
+  };
+  const Case cases[] = {
+      {"NUL in a string value",
+       [](SettingsStore& s) { s.setString("bannerAdSequence_1", "AD\0MOB"s); },
+       "settings: refused the value for 'bannerAdSequence_1': it holds a NUL character "
+       "(\"AD\\x00MOB\"); the old value stays"},
+      {"NUL in a key", [](SettingsStore& s) { s.setInt("Level\0_2_open"s, 1); },
+       "settings: refused the key 'Level\\x00_2_open': it holds a NUL character"},
+      {"NUL in a key, string value", [](SettingsStore& s) { s.setString("a\0"s, "b"); },
+       "settings: refused the key 'a\\x00': it holds a NUL character"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    LogCapture log;
+    {
+      SettingsStore store(dir.file(kFile));
+      store.setString("bannerAdSequence_1", "ADMOB");
+      c.write(store);
+      store.setInt("Level_2_open", 1);
+      EXPECT_TRUE(store.flush());
+      EXPECT_EQ(store.getString("bannerAdSequence_1"), "ADMOB");
+    }
+    EXPECT_EQ(log.lines, std::vector<std::string>{c.logged});
+    SettingsStore restarted(dir.file(kFile));
+    EXPECT_EQ(restarted.entries(),
+              (Entries{{"Level_2_open", "1"}, {"bannerAdSequence_1", "ADMOB"}}));
+  }
+}
+
 TEST(SettingsStore, FlushWritesAPropertyListOtherReadersParse) {
   TempDir dir;
   SettingsStore store(dir.file(kFile));
