@@ -361,6 +361,7 @@ bool SettingsStore::flush() {
     logLine(kLogTag, "cannot save settings to '" + path_ + "': " + why);
     return false;
   }
+  ++writeCount_;
   return true;
 }
 

@@ -55,6 +55,8 @@ class SettingsStore {
 
   // Writes the file now, crash-safely. False (and one log line) if it could not be written.
   bool flush();
+  // How many times flush() has written the file since the store was opened.
+  std::uint64_t writeCount() const { return writeCount_; }
 
   const std::string& path() const { return path_; }
   std::string backupPath() const { return path_ + ".bak"; }
@@ -70,6 +72,7 @@ class SettingsStore {
   PlistValue values_ = PlistValue::makeDict();
   StartState startState_ = StartState::Fresh;
   std::string keptAside_;
+  std::uint64_t writeCount_ = 0;
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "engine/core/log.h"
 #include "engine/net/json.h"
 #include "game/ads/ad_build_settings.h"
 #include "game/bridge/build_settings.h"
@@ -11,6 +12,7 @@
 namespace ads {
 namespace {
 
+constexpr const char* kLogTag = "ads";
 constexpr const char* kAdNameDefault = "ad_name Not Set";
 // Server text quoted in a reason is cut to this many bytes, so one bad answer is one short line.
 constexpr std::size_t kQuotedTextLimit = 40;
@@ -84,11 +86,9 @@ bool readList(const nlohmann::json& ads, std::string_view key,
       *reason = "\"" + std::string(key) + "\" element " + std::to_string(i) + " is not an object";
       return false;
     }
-    if (!eng::jsonHas(element, "ad_name")) {
-      names.emplace_back(kAdNameDefault);
-      continue;
-    }
-    auto name = eng::jsonString(element, "ad_name");
+    std::optional<std::string> name = kAdNameDefault;
+    if (eng::jsonHas(element, "ad_name"))
+      name = eng::jsonString(element, "ad_name");
     if (!name) {
       *reason = "\"" + std::string(key) + "\" element " + std::to_string(i) +
                 ": \"ad_name\" is not a string";
@@ -99,7 +99,14 @@ bool readList(const nlohmann::json& ads, std::string_view key,
                 quotedText(*name) + " holds a control character";
       return false;
     }
-    names.push_back(std::move(*name));
+    // Every element is checked, only the first ones are kept.
+    if (names.size() < kMaxSequenceLength)
+      names.push_back(std::move(*name));
+  }
+  if (array->size() > kMaxSequenceLength) {
+    eng::logLine(kLogTag, "\"" + std::string(key) + "\" has " + std::to_string(array->size()) +
+                              " entries; only the first " + std::to_string(kMaxSequenceLength) +
+                              " are kept");
   }
   out = std::move(names);
   return true;

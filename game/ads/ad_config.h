@@ -2,6 +2,7 @@
 // The ad-configuration request and the reading of its answer, apart from the singleton that
 // applies it: where the request goes, what it carries, and whether an answer can be used.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,10 @@ namespace ads {
 
 inline constexpr const char* kAdsListPath = "/advertisement/ads/list";
 inline constexpr const char* kPlatform = "android";
+// Longest network list kept, from an answer or from the store: a walk asks the four networks
+// one after another, and a list longer than each of them asked four times is damage (an answer
+// of 64 KiB can carry 21,000 names).
+inline constexpr std::size_t kMaxSequenceLength = 16;
 
 // The server's base address: the build setting, unless replaced (the desktop host's local
 // server, tests). Replace it before the ad layer is created.
@@ -40,7 +45,8 @@ struct AdConfigAnswer {
   std::string packageName = "Package Name Not Set";
 };
 
-// Reads a non-empty body of a status-200 answer. An answer that is not JSON, has no "ads"
+// Reads a non-empty body of a status-200 answer. A list longer than kMaxSequenceLength keeps
+// its first entries, with a log line. An answer that is not JSON, has no "ads"
 // object, or whose "adTimer" is not a string of decimal digits (optionally after '-', within
 // int32), whose lists are not arrays of objects or whose "ad_name" is not a string or holds a
 // control character gives nothing and the reason in `reason` (quoting the server's text raw:

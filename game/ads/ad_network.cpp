@@ -67,12 +67,11 @@ void printLine(const std::string& line) {
   std::fflush(stdout);
 }
 
+// Sets the entries only; the caller flushes once for the whole configuration.
 void storeEntries(eng::SettingsStore& store, const std::vector<std::string>& list,
                   std::string (*entryKey)(int n)) {
-  for (std::size_t i = 0; i < list.size(); ++i) {
+  for (std::size_t i = 0; i < list.size(); ++i)
     store.setString(entryKey(static_cast<int>(i) + 1), list[i]);
-    store.flush();
-  }
 }
 
 // One step of a walk: the next name, or nothing once the list is used up.
@@ -142,11 +141,13 @@ bool AdNetwork::init() {
   bannerIndex_ = 0;
   fullScreenIndex_ = 0;
 
+  // What is seeded is stored in one write: the frame loop waits for every flush.
+  bool seeded = false;
   const int storedGap = store.getInt(keys::kAdShowCounter);
   if (storedGap < 1) {
     AD_SHOW_COUNTER = kSeededGapSeconds;
     store.setInt(keys::kAdShowCounter, kSeededGapSeconds);
-    store.flush();
+    seeded = true;
   } else {
     AD_SHOW_COUNTER = storedGap;
   }
@@ -155,8 +156,8 @@ bool AdNetwork::init() {
     if (store.getInt(stored.counterKey) < 1) {
       stored.list.insert(stored.list.end(), stored.defaults.begin(), stored.defaults.end());
       store.setInt(stored.counterKey, static_cast<int>(stored.list.size()));
-      store.flush();
       storeEntries(store, stored.list, stored.entryKey);
+      seeded = true;
       continue;
     }
     for (int i = 1; i <= store.getInt(stored.counterKey); ++i) {
@@ -168,6 +169,8 @@ bool AdNetwork::init() {
       stored.list.push_back(store.getString(stored.entryKey(i)));
     }
   }
+  if (seeded)
+    store.flush();
 
   getAdValues();
   lastFullScreenTime_ = now() - AD_SHOW_COUNTER;
@@ -220,7 +223,6 @@ void AdNetwork::applyAnswer(const ads::AdConfigAnswer& answer) {
   eng::SettingsStore& store = eng::engine().settings();
   AD_SHOW_COUNTER = answer.adTimer;
   store.setInt(keys::kAdShowCounter, AD_SHOW_COUNTER);
-  store.flush();
 
   struct Update {
     std::vector<std::string>& list;
@@ -236,11 +238,13 @@ void AdNetwork::applyAnswer(const ads::AdConfigAnswer& answer) {
     if (update.names)
       update.list = *update.names;
     store.setInt(update.counterKey, static_cast<int>(update.list.size()));
-    store.flush();
   }
   storeEntries(store, bannerAdSequence, keys::bannerAdSequence);
   storeEntries(store, intertialAdSequence, keys::intertialAdSequence);
   storeEntries(store, rewardAdSequence, keys::rewardAdSequence);
+  // The whole configuration in one write: a flush per value held the frame loop for as long
+  // as the answer was long.
+  store.flush();
 }
 
 void AdNetwork::logLists(bool withRewarded) const {

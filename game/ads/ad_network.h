@@ -13,10 +13,7 @@
 #include "engine/adsdk/ad_plugins.h"
 #include "engine/net/http_client.h"
 #include "engine/scene/scene.h"
-
-namespace ads {
-struct AdConfigAnswer;
-}
+#include "game/ads/ad_config.h"
 
 // Network names to try, first to last, for a banner, a full-screen ad and a rewarded ad.
 extern std::vector<std::string> bannerAdSequence;
@@ -55,7 +52,7 @@ class AdNetwork : public eng::Layer,
   static constexpr int kGapBeforeCreationSeconds = 25;
   static constexpr int kSeededGapSeconds = 30;
   // A stored list longer than this is read only this far (edited or damaged data).
-  static constexpr int kMaxStoredEntries = 1024;
+  static constexpr int kMaxStoredEntries = static_cast<int>(ads::kMaxSequenceLength);
 
   // The rate-us popup takes the place of every so many accepted full-screen requests.
   static constexpr int kReviewCounterAtCreation = 7;

@@ -84,6 +84,7 @@ TEST_F(AdConfigTest, FirstStartWithoutNetworkSeedsTheDefaults) {
             kDefaultList);
   EXPECT_EQ(storedList(disk, keys::kRewardAdSequenceCounter, keys::rewardAdSequence), kDefaultList);
   EXPECT_EQ(disk.getInt(keys::kAdShowCounter), 30);
+  EXPECT_EQ(store().writeCount(), 1u) << "the seeded configuration is stored in one write";
 
   // A failure lists the banner and full-screen entries and the gap, without the rewarded ones.
   const std::vector<std::string> expected = {
@@ -130,6 +131,41 @@ TEST_F(AdConfigTest, AnswerReplacesTheListsItCarriesAndIsUsedByLaterStarts) {
   startOffline();
   EXPECT_EQ(bannerAdSequence, Names{"ADMOB"});
   EXPECT_EQ(AD_SHOW_COUNTER, 45);
+}
+
+// An answer of 64 KiB holds some 21,000 entries; flushed one by one they held the frame loop
+// for over a minute. The lists are cut to what a walk can use and stored in one write.
+TEST_F(AdConfigTest, LongListsAreCutToTheLimitAndTheAnswerIsStoredInOneWrite) {
+  constexpr std::size_t kHugeCount = 21000;
+  const json huge(kHugeCount, json::object());  // [{}, {}, ...]: every name the default
+  Names longList;
+  for (std::size_t i = 0; i < ads::kMaxSequenceLength + 1; ++i)
+    longList.push_back(i % 2 ? "ADMOB" : "UNITY");
+  const std::string answer = adsAnswer(
+      {{"adTimer", "20"}, {"bannerAdSequence", huge}, {"intertialAdSequence", entries(longList)}});
+  ASSERT_LE(answer.size(), eng::kDefaultMaxBodyBytes);
+  // Stored first, so that the start itself seeds nothing and writes nothing.
+  storeLists({"ADMOB"}, {"UNITY"}, {"UNITY"}, 12);
+  EXPECT_EQ(startAnswering(answer), "Succeeded\n");
+  EXPECT_EQ(store().writeCount(), 1u);
+
+  const Names cutLongList(longList.begin(), longList.begin() + ads::kMaxSequenceLength);
+  EXPECT_EQ(bannerAdSequence, Names(ads::kMaxSequenceLength, "ad_name Not Set"));
+  EXPECT_EQ(intertialAdSequence, cutLongList);
+  const std::string limit = std::to_string(ads::kMaxSequenceLength);
+  EXPECT_EQ(countLines("ads: \"bannerAdSequence\" has " + std::to_string(kHugeCount) +
+                       " entries; only the first " + limit + " are kept"),
+            1);
+  EXPECT_EQ(countLines("ads: \"intertialAdSequence\" has " + std::to_string(longList.size()) +
+                       " entries; only the first " + limit + " are kept"),
+            1);
+  const eng::SettingsStore disk = storeOnDisk();
+  EXPECT_EQ(storedList(disk, keys::kBannerAdSequenceCounter, keys::bannerAdSequence),
+            bannerAdSequence);
+  EXPECT_EQ(storedList(disk, keys::kIntertialAdSequenceCounter, keys::intertialAdSequence),
+            cutLongList);
+  EXPECT_FALSE(disk.contains(keys::bannerAdSequence(ads::kMaxSequenceLength + 1)));
+  EXPECT_EQ(disk.getInt(keys::kAdShowCounter), 20);
 }
 
 TEST_F(AdConfigTest, ShorterListLeavesOldEntriesThatAreNeverRead) {
