@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <pugixml.hpp>
+#include <unordered_set>
 
 #include "engine/core/number_text.h"
 #include "engine/storage/file_utils.h"
@@ -158,7 +159,10 @@ class Reader {
   }
 
   std::optional<PlistValue> dict(const pugi::xml_node& n, int depth) {
-    PlistValue out = PlistValue::makeDict();
+    // Keys seen so far, hashed: a look-up through the entries for every key made a file of
+    // 100,000 keys take most of a minute to load.
+    std::vector<PlistEntry> entries;
+    std::unordered_set<std::string> seen;
     std::optional<std::string> key;
     pugi::xml_node keyNode;
     for (pugi::xml_node child : n.children()) {
@@ -179,7 +183,7 @@ class Reader {
         if (!key) {
           return std::nullopt;
         }
-        if (out.find(*key)) {
+        if (!seen.insert(*key).second) {
           return fail(child, "duplicate key '" + *key + "'");
         }
         keyNode = child;
@@ -192,13 +196,13 @@ class Reader {
       if (!item) {
         return std::nullopt;
       }
-      out.set(std::move(*key), std::move(*item));
+      entries.push_back({std::move(*key), std::move(*item)});
       key.reset();
     }
     if (key) {
       return fail(keyNode, "key '" + *key + "' has no value");
     }
-    return out;
+    return PlistValue::makeDict(std::move(entries));
   }
 
   std::optional<PlistValue> integer(const pugi::xml_node& n, std::string_view s) {
@@ -305,6 +309,12 @@ class Writer {
 };
 
 }  // namespace
+
+PlistValue PlistValue::makeDict(std::vector<PlistEntry> entries) {
+  PlistValue v(Type::Dict);
+  v.entries_ = std::move(entries);
+  return v;
+}
 
 PlistValue PlistValue::makeDate(std::string iso8601) {
   PlistValue v(Type::Date);

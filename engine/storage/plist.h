@@ -32,6 +32,9 @@ class PlistValue {
   PlistValue(bool b);
 
   static PlistValue makeDict();
+  // A dictionary of `entries` as they stand, without a look-up per key: their keys must all
+  // differ (the reader checks them as it goes).
+  static PlistValue makeDict(std::vector<PlistEntry> entries);
   static PlistValue makeArray();
   static PlistValue makeDate(std::string iso8601);
   static PlistValue makeData(std::string base64);

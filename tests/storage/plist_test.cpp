@@ -242,6 +242,32 @@ TEST(Plist, MalformedInputGivesAnErrorAndNoValue) {
   EXPECT_TRUE(readPlistString(nested(kMaxPlistDepth)));
 }
 
+// A dictionary of many keys reads in file order, and a duplicate is still found however far
+// apart the two keys stand (the load time of such files is measured in bench/storage).
+TEST(Plist, LargeDictionaryKeepsItsOrderAndStillReportsADuplicate) {
+  constexpr int kKeys = 100000;
+  std::string body;
+  for (int i = 0; i < kKeys; ++i)
+    body += "<key>k" + std::to_string(i) + "</key><integer>" + std::to_string(i) + "</integer>";
+  const std::string head = "<plist><dict>";
+  const std::string tail = "</dict></plist>";
+
+  std::string error;
+  const auto got = readPlistString(head + body + tail, &error);
+  ASSERT_TRUE(got) << error;
+  ASSERT_EQ(got->size(), std::size_t{kKeys});
+  EXPECT_EQ(got->entries().front().key, "k0");
+  EXPECT_EQ(got->entries().back().key, "k" + std::to_string(kKeys - 1));
+  ASSERT_TRUE(got->find("k54321"));
+  EXPECT_EQ(got->find("k54321")->integerValue(), 54321);
+
+  const std::string again = "<key>k7</key><true/>";
+  const std::string withDuplicate = head + body + again + tail;
+  EXPECT_FALSE(readPlistString(withDuplicate, &error));
+  EXPECT_EQ(error,
+            "duplicate key 'k7' (at byte " + std::to_string(withDuplicate.rfind(again) + 1) + ")");
+}
+
 TEST(Plist, WriteRefusesWhatCouldNotBeReadBackAndKeepsTheOldFile) {
   TempDir dir;
   const std::string path = dir.file("kept.plist");
