@@ -10,10 +10,15 @@ namespace {
 constexpr double kDown = 270.0;
 constexpr double kUp = 90.0;
 constexpr double kAllAround = 180.0;  // angle variance that covers every direction
+constexpr double kShowerSpray = 250.0;
 
 constexpr ColorF kWhite{1, 1, 1, 1};
 constexpr ColorF kClear{1, 1, 1, 0};
 constexpr ColorF kNoVariance{0, 0, 0, 0};
+
+// Soft glows in the game's light colours: pink, gold, sky, lilac and white.
+const std::vector<std::string> kGlowPalette = {"#FF9DC4", "#FFD966", "#9FD4FA", "#C9A8FF",
+                                               "#FFFFFF"};
 
 void premultipliedBlend(EmitterDef& def) {
   def.blendFuncSource = kGlOne;
@@ -75,9 +80,9 @@ EmitterDef toolComplete1() {
   d.startParticleSize = 44;
   d.startParticleSizeVariance = 12;
   d.finishParticleSize = 12;
-  d.startColor = {0.75, 0.7, 1.0, 1.0};
-  d.startColorVariance = {0.25, 0.3, 0.0, 0.0};
-  d.finishColor = {1.0, 0.8, 0.95, 0.0};
+  d.startColor = {1.0, 1.0, 1.0, 1.0};
+  d.startColorPalette = kGlowPalette;
+  d.finishColor = {1.0, 1.0, 1.0, 0.0};
   additiveBlend(d);
   return d;
 }
@@ -101,10 +106,9 @@ EmitterDef successParticles() {
   d.startParticleSizeVariance = 8;
   d.finishParticleSize = 20;
   d.finishParticleSizeVariance = 6;
-  d.startColor = {0.8, 0.55, 0.6, 1.0};
-  d.startColorVariance = {0.2, 0.45, 0.4, 0.0};
-  d.finishColor = {0.9, 0.6, 0.7, 0.0};
-  d.finishColorVariance = {0.1, 0.4, 0.3, 0.0};
+  d.startColor = {1.0, 1.0, 1.0, 1.0};
+  d.startColorPalette = confettiPalette();
+  d.finishColor = {1.0, 1.0, 1.0, 0.0};
   d.rotationStartVariance = 180;
   d.rotationEnd = 540;
   d.rotationEndVariance = 360;
@@ -201,9 +205,10 @@ EmitterDef shower() {
   d.durationSeconds = kEndless;
   d.lifespan = 0.55;
   d.lifespanVariance = 0.1;
-  d.angle = kDown;
-  d.angleVariance = 12;
-  d.sourcePositionVarianceX = 28;
+  // Down and a little to the left, the way the head in hand faces.
+  d.angle = kShowerSpray;
+  d.angleVariance = 10;
+  d.sourcePositionVarianceX = 22;
   d.sourcePositionVarianceY = 4;
   d.speed = 380;
   d.speedVariance = 60;
@@ -270,10 +275,10 @@ EmitterDef completeParticle() {
   d.startParticleSizeVariance = 8;
   d.finishParticleSize = 24;
   d.finishParticleSizeVariance = 8;
-  d.startColor = {0.7, 0.6, 0.6, 1.0};
-  d.startColorVariance = {0.3, 0.4, 0.4, 0.0};
-  d.finishColor = {0.7, 0.6, 0.6, 0.8};
-  d.finishColorVariance = {0.3, 0.4, 0.4, 0.2};
+  d.startColor = {1.0, 1.0, 1.0, 1.0};
+  d.startColorPalette = confettiPalette();
+  d.finishColor = {1.0, 1.0, 1.0, 0.8};
+  d.finishColorVariance = {0.0, 0.0, 0.0, 0.2};
   d.rotationStartVariance = 180;
   d.rotationEnd = 720;
   d.rotationEndVariance = 360;
@@ -397,6 +402,14 @@ void addColor(std::string& out, const std::string& prefix, const ColorF& c) {
 
 }  // namespace
 
+const std::vector<std::string>& confettiPalette() {
+  // Red, pink, gold, orange, green, teal, blue, purple and white.
+  static const std::vector<std::string> kPalette = {"#E8243C", "#FF6FA8", "#FFC93C",
+                                                    "#FF8A2A", "#35C46A", "#19B9B0",
+                                                    "#3A8CF0", "#9B5DE5", "#FFFFFF"};
+  return kPalette;
+}
+
 EmitterDef defaultEmitterDef() {
   EmitterDef d{};
   d.emitterType = kGravityMode;
@@ -467,6 +480,13 @@ std::string emitterPlist(const EmitterDef& d) {
   addReal(out, "rotationEndVariance", d.rotationEndVariance);
   addInteger(out, "blendFuncSource", d.blendFuncSource);
   addInteger(out, "blendFuncDestination", d.blendFuncDestination);
+  if (!d.startColorPalette.empty()) {
+    out += "\t<key>startColorPalette</key>\n\t<array>\n";
+    for (const std::string& colour : d.startColorPalette) {
+      out += "\t\t<string>" + colour + "</string>\n";
+    }
+    out += "\t</array>\n";
+  }
   out += "</dict>\n</plist>\n";
   return out;
 }

@@ -45,7 +45,12 @@ struct EmitterDef {
   ColorF startColor, startColorVariance, finishColor, finishColorVariance;
   double rotationStart, rotationStartVariance, rotationEnd, rotationEndVariance;
   int blendFuncSource, blendFuncDestination;
+  // "#RRGGBB" colours each particle picks one of (empty: the start colour and its variance).
+  std::vector<std::string> startColorPalette;
 };
+
+// The game's palette for confetti and bursts: clear, saturated colours.
+const std::vector<std::string>& confettiPalette();
 
 // A neutral emitter: gravity mode, no motion, white, premultiplied blending; effects start from
 // it and set what they need.

@@ -97,6 +97,20 @@ std::optional<double> numberOf(const PlistValue& v) {
   }
 }
 
+// "#RRGGBB" (the '#' may be left out) as an opaque colour.
+std::optional<Color4F> hexColour(std::string_view s) {
+  if (!s.empty() && s.front() == '#')
+    s.remove_prefix(1);
+  if (s.size() != 6)
+    return std::nullopt;
+  unsigned value = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, 16);
+  if (ec != std::errc() || end != s.data() + s.size())
+    return std::nullopt;
+  return Color4F{((value >> 16) & 0xff) / 255.0f, ((value >> 8) & 0xff) / 255.0f,
+                 (value & 0xff) / 255.0f, 1.0f};
+}
+
 bool fail(std::string* error, std::string message) {
   if (error)
     *error = std::move(message);
@@ -213,6 +227,22 @@ std::optional<ParticleConfig> particleConfigFromPlist(const PlistValue& plist, s
       return std::nullopt;
     }
     *blendFields[i] = static_cast<GLenum>(*factor);
+  }
+
+  if (const PlistValue* palette = plist.find("startColorPalette")) {
+    if (palette->type() != PlistValue::Type::Array) {
+      fail(error, "\"startColorPalette\" is not an array");
+      return std::nullopt;
+    }
+    for (const PlistValue& entry : palette->items()) {
+      const std::optional<Color4F> colour =
+          entry.type() == PlistValue::Type::String ? hexColour(entry.stringValue()) : std::nullopt;
+      if (!colour) {
+        fail(error, "\"startColorPalette\" holds an entry that is not a \"#RRGGBB\" colour");
+        return std::nullopt;
+      }
+      c.startColorPalette.push_back(*colour);
+    }
   }
 
   if (const PlistValue* t = plist.find("textureFileName")) {

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/render/renderer.h"
@@ -52,6 +53,11 @@ struct ParticleConfig {
   float finishSize = kSizeSameAsStart, finishSizeVariance = 0;
   Color4F startColor{1, 1, 1, 1}, startColorVariance{0, 0, 0, 0};
   Color4F finishColor{1, 1, 1, 1}, finishColorVariance{0, 0, 0, 0};
+  // When not empty, each particle takes one of these colours (chosen at random) in place of
+  // the start colour's red, green and blue, and keeps it to the end: the variances still
+  // apply, the alphas stay those of the start and finish colours. File key
+  // "startColorPalette": an array of "#RRGGBB" strings.
+  std::vector<Color4F> startColorPalette;
   float rotationStart = 0, rotationStartVariance = 0;
   float rotationEnd = 0, rotationEndVariance = 0;
 

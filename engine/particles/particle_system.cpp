@@ -241,8 +241,23 @@ void ParticleSystem::emitOne(Vec2 worldOrigin) {
     return Color4F{clamp01(base.r + var.r * random11()), clamp01(base.g + var.g * random11()),
                    clamp01(base.b + var.b * random11()), clamp01(base.a + var.a * random11())};
   };
-  p.color = vary(c.startColor, c.startColorVariance);
-  const Color4F end = vary(c.finishColor, c.finishColorVariance);
+  Color4F start = c.startColor;
+  Color4F finish = c.finishColor;
+  if (!c.startColorPalette.empty()) {
+    // The same number of draws as without a palette: the red channel's draw picks the colour,
+    // so the shared random sequence goes on as it would.
+    const size_t n = c.startColorPalette.size();
+    const size_t pick = std::min(n - 1, static_cast<size_t>((random11() + 1) * 0.5f * n));
+    const Color4F& chosen = c.startColorPalette[pick];
+    start = {chosen.r, clamp01(chosen.g + c.startColorVariance.g * random11()),
+             clamp01(chosen.b + c.startColorVariance.b * random11()),
+             clamp01(c.startColor.a + c.startColorVariance.a * random11())};
+    p.color = start;
+    finish = {chosen.r, chosen.g, chosen.b, c.finishColor.a};
+  } else {
+    p.color = vary(start, c.startColorVariance);
+  }
+  const Color4F end = vary(finish, c.finishColorVariance);
   p.deltaColor = {(end.r - p.color.r) / life, (end.g - p.color.g) / life,
                   (end.b - p.color.b) / life, (end.a - p.color.a) / life};
 
