@@ -4,6 +4,7 @@
 #include <string>
 
 #include "assets/art/girl.h"
+#include "assets/art/hue_track.h"
 #include "assets/art/paint.h"
 #include "game/layout/placements.h"
 
@@ -15,11 +16,14 @@ constexpr Pt kScreenCentre = pt(layout::kScreenCentre);
 constexpr int kScreenW = 640;
 constexpr int kScreenH = 1136;
 constexpr Pt kFigurePos = pt(layout::dressup::kFigure);
-constexpr int kFigureW = 380;
-constexpr int kFigureH = 960;
+constexpr int kFigureW = 440;
+constexpr int kFigureH = 1080;
 constexpr girl::Framing kFull = {{340, 958}, 0.42};
 constexpr int kThumbW = 90;
 constexpr int kThumbH = 110;
+// The list runs 10 units past the screen's right edge: the card sits left in its canvas so
+// all of it shows.
+constexpr girl::Card kThumbCard = {78, -6};
 constexpr int kButton = 120;
 constexpr int kPanelW = 150;
 constexpr int kPanelH = 720;
@@ -92,8 +96,9 @@ void thumbnails(Output& out) {
     for (int j = 1; j <= girl::kItems; ++j) {
       Canvas c = Canvas::local(kThumbW, kThumbH);
       // Goggles read best on the face; the other items alone.
-      girl::drawThumbnail(c.cr(), kThumbW, kThumbH, girl::dressFocus(n, j), girl::Body::Full,
-                          n == 3, [&](cairo_t* cr) { girl::drawDressItem(cr, n, j); });
+      girl::drawThumbnail(c.cr(), kThumbW, kThumbH, kThumbCard, girl::dressFocus(n, j),
+                          girl::Body::Full, n == 3,
+                          [&](cairo_t* cr) { girl::drawDressItem(cr, n, j); });
       c.save(out, name("Dressup_panel_", n, j));
     }
   }
@@ -126,6 +131,21 @@ void buttons(Output& out) {
   }
 }
 
+// The colour slider's track for each category (the same size as the slider's own images).
+constexpr int kTrackW = 370;
+constexpr int kTrackH = 34;
+
+void tracks(Output& out) {
+  for (int n = 1; n <= girl::kDressCategories; ++n) {
+    for (bool progress : {false, true}) {
+      Canvas c = Canvas::local(kTrackW, kTrackH);
+      drawHueTrack(c.cr(), kTrackW, kTrackH, girl::dressColour(n), progress);
+      c.save(out, std::string(progress ? "hue_progress_dressup_" : "hue_track_dressup_") +
+                      std::to_string(n) + ".png");
+    }
+  }
+}
+
 void panel(Output& out) {
   // One image for both side panels; the thumbnail slot is x 45 to 150, y 70 to 640.
   Canvas c = Canvas::local(kPanelW, kPanelH);
@@ -145,6 +165,7 @@ void generateDressup(Output& out) {
   figureLayers(out);
   thumbnails(out);
   buttons(out);
+  tracks(out);
   panel(out);
 }
 

@@ -26,6 +26,12 @@ constexpr int kCardW = 130;
 constexpr int kCardH = 110;
 constexpr int kStickerSize = 110;
 constexpr int kThumb = 96;
+// The visible card of a strip thumbnail: narrower than its canvas, so the strip's page arrows
+// keep clear of the first and last ones.
+constexpr double kThumbCard = 84;
+// The page arrows: a disc this big in the middle of the arrow image (the image stays the hit
+// area).
+constexpr double kArrowDisc = 25;
 constexpr int kButton = 84;
 
 // Box shapes in screen units: the body and the lid, and where the bow sits. Card and sticker
@@ -37,9 +43,9 @@ struct BoxShape {
   Pt bow;
 };
 const BoxShape kBoxShapes[kShapes] = {
-    {0, 140, 500, 300, 700, 790, {320, 800}}, {1, 175, 465, 300, 730, 800, {320, 808}},
-    {2, 110, 530, 300, 700, 760, {320, 790}}, {3, 90, 550, 300, 800, 800, {420, 780}},
-    {4, 130, 510, 300, 620, 815, {320, 822}},
+    {0, 140, 500, 300, 720, 830, {320, 800}}, {1, 160, 480, 300, 730, 800, {320, 808}},
+    {2, 110, 530, 300, 700, 800, {320, 790}}, {3, 90, 550, 300, 880, 880, {420, 780}},
+    {4, 120, 520, 300, 630, 980, {320, 822}},
 };
 
 void bodyPath(cairo_t* cr, const BoxShape& s) {
@@ -54,13 +60,24 @@ void bodyPath(cairo_t* cr, const BoxShape& s) {
       cairo_line_to(cr, s.right, s.top);
       cairo_close_path(cr);
       break;
-    case 3:
+    case 3: {
+      // A plump heart whose dip between the lobes is shallow, so the sticker on top of it
+      // sits on the box.
+      constexpr double kS = 235;
+      constexpr double kNotch = 0.8;
       cairo_save(cr);
       cairo_translate(cr, cx, (s.bottom + s.top) / 2 - 10);
       cairo_scale(cr, hw / 230.0, (s.top - s.bottom) / 470.0);
-      pathHeart(cr, 0, 0, 235);
+      cairo_new_sub_path(cr);
+      cairo_move_to(cr, 0, -kS);
+      cairo_curve_to(cr, -kS * 0.2, -kS * 0.6, -kS * 1.05, -kS * 0.15, -kS, kS * 0.35);
+      cairo_curve_to(cr, -kS * 0.95, kS * 0.95, -kS * 0.2, kS * 1.0, 0, kS * kNotch);
+      cairo_curve_to(cr, kS * 0.2, kS * 1.0, kS * 0.95, kS * 0.95, kS, kS * 0.35);
+      cairo_curve_to(cr, kS * 1.05, -kS * 0.15, kS * 0.2, -kS * 0.6, 0, -kS);
+      cairo_close_path(cr);
       cairo_restore(cr);
       break;
+    }
     default:
       pathRoundRect(cr, s.left, s.bottom, s.right - s.left, s.top - s.bottom, 14);
       break;
@@ -438,7 +455,7 @@ void boxLayers(Output& out) {
   }
   for (int k = 0; k <= kStickers; ++k) {
     Canvas c = Canvas::local(kStickerSize, kStickerSize);
-    drawSticker(c.cr(), k, kStickerSize / 2.0, kStickerSize / 2.0, 1.05);
+    drawSticker(c.cr(), k, kStickerSize / 2.0, kStickerSize / 2.0, 1.0);
     c.save(out, "BD_Main_6_" + std::to_string(k) + ".png");
   }
 }
@@ -446,7 +463,7 @@ void boxLayers(Output& out) {
 // A thumbnail card with the box drawn small inside.
 Canvas thumbCard() {
   Canvas c = Canvas::local(kThumb, kThumb);
-  pathRoundRectC(c.cr(), kThumb / 2.0, kThumb / 2.0, kThumb - 5, kThumb - 5, 20);
+  pathRoundRectC(c.cr(), kThumb / 2.0, kThumb / 2.0, kThumbCard - 5, kThumbCard - 5, 18);
   fillVertical(c.cr(), kThumb, pal::kSnow, 0, pal::kIce, true);
   strokeRgb(c.cr(), pal::kSky, 5);
   return c;
@@ -454,7 +471,7 @@ Canvas thumbCard() {
 
 void withMiniBox(cairo_t* cr, const std::function<void(cairo_t*)>& draw) {
   cairo_save(cr);
-  constexpr double kMini = 0.13;
+  constexpr double kMini = 0.115;
   cairo_translate(cr, kThumb / 2.0, kThumb / 2.0);
   cairo_scale(cr, kMini, kMini);
   cairo_translate(cr, -320, -560);
@@ -499,7 +516,7 @@ void thumbnails(Output& out) {
   }
   for (int k = 1; k <= kStickers; ++k) {
     Canvas c = thumbCard();
-    drawSticker(c.cr(), k, kThumb / 2.0, kThumb / 2.0, 0.78);
+    drawSticker(c.cr(), k, kThumb / 2.0, kThumb / 2.0, 0.7);
     c.save(out, "BD_Thum_6_" + std::to_string(k) + ".png");
   }
 }
@@ -572,8 +589,8 @@ void strips(Output& out) {
   }
   for (bool next : {true, false}) {
     Canvas c = Canvas::local(kArrowW, kArrowH);
-    roundButton(c.cr(), kArrowW / 2.0, kArrowH / 2.0, kArrowW / 2.0, pal::kRed);
-    icon(c.cr(), next ? Icon::Next : Icon::Previous, kArrowW / 2.0, kArrowH / 2.0, 20, pal::kSnow);
+    roundButton(c.cr(), kArrowW / 2.0, kArrowH / 2.0, kArrowDisc / 0.92, pal::kRed);
+    icon(c.cr(), next ? Icon::Next : Icon::Previous, kArrowW / 2.0, kArrowH / 2.0, 13, pal::kSnow);
     c.save(out, next ? "TD_Next.png" : "TD_Previous.png");
   }
 }

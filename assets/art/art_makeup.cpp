@@ -3,6 +3,7 @@
 #include <string>
 
 #include "assets/art/girl.h"
+#include "assets/art/hue_track.h"
 #include "assets/art/paint.h"
 #include "game/layout/placements.h"
 
@@ -17,9 +18,11 @@ constexpr int kScreenH = 1136;
 // layer's own units, so every item layer has exactly the body's size and framing.
 constexpr Pt kGirlPos = pt(layout::makeup::kGirl);
 constexpr int kGirlW = 520;
-constexpr int kGirlH = 880;
+constexpr int kGirlH = 960;
 constexpr girl::Framing kPortrait = {{305, 748}, 0.7};
 constexpr int kThumb = 90;
+// The list puts thumbnails right at the screen's edge: the card keeps clear of it.
+constexpr girl::Card kThumbCard = {82, 0};
 constexpr int kButton = 130;
 constexpr int kPanelW = 150;
 constexpr int kPanelH = 720;
@@ -82,7 +85,8 @@ void thumbnails(Output& out) {
   for (int k = 1; k <= girl::kMakeupCategories; ++k) {
     for (int j = 1; j <= girl::kItems; ++j) {
       Canvas c = Canvas::local(kThumb, kThumb);
-      girl::drawThumbnail(c.cr(), kThumb, kThumb, girl::makeupFocus(k), girl::Body::Portrait, true,
+      girl::drawThumbnail(c.cr(), kThumb, kThumb, kThumbCard, girl::makeupFocus(k),
+                          girl::Body::Portrait, true,
                           [&](cairo_t* cr) { girl::drawMakeupItem(cr, k, j); });
       c.save(out, name("MV_thumb_item_", k, j));
     }
@@ -154,23 +158,6 @@ constexpr int kTrackW = 370;
 constexpr int kTrackH = 34;
 constexpr int kKnob = 84;
 
-void rainbow(cairo_t* cr, double w, double h, double saturation) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
-  constexpr int kStops = 7;
-  const Rgb hues[kStops] = {hex(0xFF3030), hex(0xFFD400), hex(0x30D050), hex(0x20C8FF),
-                            hex(0x3050FF), hex(0xD030FF), hex(0xFF3030)};
-  for (int i = 0; i < kStops; ++i) {
-    const Rgb c = mix(hex(0xC8CCD6), hues[i], saturation);
-    cairo_pattern_add_color_stop_rgb(p, i / double(kStops - 1), c.r, c.g, c.b);
-  }
-  pathRoundRect(cr, 2, 2, w - 4, h - 4, (h - 4) / 2);
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
-  pathRoundRect(cr, 10, h * 0.55, w - 20, h * 0.22, h * 0.11);
-  fillRgb(cr, pal::kSnow, 0.35);
-}
-
 void slider(Output& out) {
   {
     Canvas c = Canvas::local(kSliderBgW, kSliderBgH);
@@ -178,15 +165,25 @@ void slider(Output& out) {
           hex(0xFFE0EC), pal::kPink, 6);
     c.save(out, "Color_Changes_Panle_img_bg.png");
   }
+  // The slider's own images show pure red, the colour of the rotation's worked examples; the
+  // scenes put the track of the current category over them.
   {
     Canvas c = Canvas::local(kTrackW, kTrackH);
-    rainbow(c.cr(), kTrackW, kTrackH, 0.3);
+    drawHueTrack(c.cr(), kTrackW, kTrackH, pal::kPureRed, false);
     c.save(out, "Color_Changes_Panle_img.png");
   }
   {
     Canvas c = Canvas::local(kTrackW, kTrackH);
-    rainbow(c.cr(), kTrackW, kTrackH, 1.0);
+    drawHueTrack(c.cr(), kTrackW, kTrackH, pal::kPureRed, true);
     c.save(out, "Color_Changes_Panle1_img.png");
+  }
+  for (int k = 1; k <= girl::kMakeupCategories; ++k) {
+    for (bool progress : {false, true}) {
+      Canvas c = Canvas::local(kTrackW, kTrackH);
+      drawHueTrack(c.cr(), kTrackW, kTrackH, girl::makeupColour(k), progress);
+      c.save(out, std::string(progress ? "hue_progress_makeup_" : "hue_track_makeup_") +
+                      std::to_string(k) + ".png");
+    }
   }
   {
     Canvas c = Canvas::local(kKnob, kKnob);

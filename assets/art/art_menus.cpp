@@ -114,9 +114,11 @@ void splash(Output& out) {
   constexpr int kBarW = 440;
   constexpr int kBarH = 56;
   {
+    // An opaque track: the part the bar has not reached yet is a filled groove, not a window
+    // onto the trees behind.
     Canvas c = Canvas::local(kBarW, kBarH);
-    pathRoundRectC(c.cr(), kBarW / 2.0, kBarH / 2.0, kBarW - 4, kBarH - 4, 26);
-    fillKeepRgb(c.cr(), pal::kNavy, 0.55);
+    pathRoundRectC(c.cr(), kBarW / 2.0, kBarH / 2.0, kBarW - 8, kBarH - 8, 24);
+    fillVertical(c.cr(), kBarH, hex(0x3C5C94), 0, hex(0x5A7DB8), true);
     strokeRgb(c.cr(), pal::kSnow, 4);
     c.save(out, "SP_Loading_Back.png");
   }
@@ -139,6 +141,44 @@ void splash(Output& out) {
   }
 }
 
+// The little cottage behind the girl: walls, a roof with snow lying on both slopes, a chimney,
+// a lit window and a door.
+void cottage(cairo_t* cr) {
+  constexpr Pt kApex = {500, 580};
+  constexpr double kEaveY = 480;
+  constexpr double kEaveHalf = 110;
+  pathRoundRectC(cr, 500, 420, 190, 130, 10);
+  fillVertical(cr, 485, hex(0xD68A58), 355, hex(0xB86A3E));
+  cairo_rectangle(cr, 540, 520, 30, 60);
+  fillRgb(cr, hex(0x9A4A3A));
+  pathRoundRectC(cr, 555, 584, 40, 14, 7);
+  fillRgb(cr, pal::kSnow);
+  pathPolygon(cr, {{kApex.x - kEaveHalf, kEaveY}, kApex, {kApex.x + kEaveHalf, kEaveY}});
+  fillRgb(cr, pal::kDarkRed);
+  // Snow along the roof's edges, thick at the ridge, with a few drips over the eaves.
+  cairo_move_to(cr, kApex.x - kEaveHalf + 4, kEaveY + 6);
+  cairo_line_to(cr, kApex.x, kApex.y + 6);
+  cairo_line_to(cr, kApex.x + kEaveHalf - 4, kEaveY + 6);
+  strokeRgb(cr, pal::kSnow, 20);
+  for (double x : {410.0, 432.0, 568.0, 594.0}) {
+    const double y = kEaveY + 6 + (kEaveHalf - std::fabs(x - kApex.x)) * 0.9;
+    pathEllipse(cr, x, y - 12, 7, 11);
+  }
+  fillRgb(cr, pal::kSnow);
+  pathRoundRectC(cr, 455, 425, 50, 50, 8);
+  fillKeepRgb(cr, pal::kGold);
+  strokeRgb(cr, hex(0x9A4A3A), 4);
+  cairo_move_to(cr, 455, 400);
+  cairo_line_to(cr, 455, 450);
+  cairo_move_to(cr, 430, 425);
+  cairo_line_to(cr, 480, 425);
+  strokeRgb(cr, hex(0x9A4A3A), 3);
+  pathRoundRectC(cr, 540, 393, 40, 76, 8);
+  fillRgb(cr, hex(0x8A4A30));
+  pathCircle(cr, 530, 393, 4);
+  fillRgb(cr, pal::kGold);
+}
+
 void mainMenu(Output& out) {
   {
     Canvas c = Canvas::at(kScreenCentre, kScreenW, kScreenH);
@@ -147,14 +187,7 @@ void mainMenu(Output& out) {
     // A moon and a little snowy cottage behind the girl.
     pathCircle(cr, 520, 1040, 60);
     fillRadial(cr, 505, 1055, 70, hex(0xFFFBE6), hex(0xFFE9A8));
-    pathRoundRectC(cr, 500, 420, 190, 130, 10);
-    fillRgb(cr, hex(0xC8784A));
-    pathPolygon(cr, {{390, 480}, {500, 580}, {610, 480}});
-    fillRgb(cr, pal::kDarkRed);
-    pathRoundRectC(cr, 500, 545, 200, 40, 20);
-    fillRgb(cr, pal::kSnow);
-    pathRoundRectC(cr, 455, 420, 50, 50, 8);
-    fillRgb(cr, pal::kGold);
+    cottage(cr);
     c.save(out, "mainscreen_Background_2.png");
   }
   {
@@ -164,13 +197,11 @@ void mainMenu(Output& out) {
     Canvas c = Canvas::local(kW, kH);
     cairo_t* cr = c.cr();
     girl::applyFraming(cr, {{kW / 2.0, kH - 150.0}, 0.44});
+    // Her own hair and face, in a fur-trimmed winter dress and fur boots.
     girl::drawWhitePart(cr, girl::Body::Full);
     girl::drawBody(cr, girl::Body::Full, false);
     girl::drawDressItem(cr, 4, 3);
     girl::drawDressItem(cr, 1, 7);
-    girl::drawMakeupItem(cr, 5, 2);
-    girl::drawMakeupItem(cr, 7, 1);
-    girl::drawMakeupItem(cr, 1, 1);
     c.save(out, "MS_char_1.png");
   }
   {
@@ -191,16 +222,19 @@ void mainMenu(Output& out) {
   }
 }
 
-// Level map: five medallions along a snowy path.
+// Level map: five medallions along a snowy path. Level 3's point lies so near the right edge
+// that a medallion centred on it runs off the screen: its medallion is drawn `shift` units to
+// the left of the point, in a canvas wide enough to hold it, and its badge sits on its left.
 struct LevelSpec {
   Pt pos;
   Rgb ring;
+  double shift;
 };
-const LevelSpec kLevels[layout::kLevelCount] = {{pt(layout::kLevelButtons[0]), pal::kPink},
-                                                {pt(layout::kLevelButtons[1]), pal::kPurple},
-                                                {pt(layout::kLevelButtons[2]), pal::kBlue},
-                                                {pt(layout::kLevelButtons[3]), pal::kRed},
-                                                {pt(layout::kLevelButtons[4]), pal::kGreen}};
+const LevelSpec kLevels[layout::kLevelCount] = {{pt(layout::kLevelButtons[0]), pal::kPink, 0},
+                                                {pt(layout::kLevelButtons[1]), pal::kPurple, 0},
+                                                {pt(layout::kLevelButtons[2]), pal::kBlue, -20},
+                                                {pt(layout::kLevelButtons[3]), pal::kRed, 0},
+                                                {pt(layout::kLevelButtons[4]), pal::kGreen, 0}};
 constexpr int kLevelSize = 180;
 
 void levelPicture(cairo_t* cr, int level, double x, double y, double s) {
@@ -286,22 +320,26 @@ void levelMap(Output& out) {
     c.save(out, "Level_Bg.png");
   }
   for (int n = 1; n <= 5; ++n) {
-    Canvas c = Canvas::local(kLevelSize, kLevelSize);
+    const LevelSpec& spec = kLevels[n - 1];
+    const int width = kLevelSize + 2 * static_cast<int>(std::fabs(spec.shift));
+    Canvas c = Canvas::local(width, kLevelSize);
     cairo_t* cr = c.cr();
     const double m = kLevelSize / 2.0;
-    softShadow(cr, m, m - 8, m * 0.95, m * 0.9, 0.3);
-    pathCircle(cr, m, m, m - 6);
+    const double cx = width / 2.0 + spec.shift;
+    softShadow(cr, cx, m - 6, m * 0.92, m * 0.86, 0.3);
+    pathCircle(cr, cx, m, m - 6);
     fillRgb(cr, pal::kSnow);
-    pathCircle(cr, m, m, m - 16);
-    fillRadial(cr, m - 20, m + 25, m, lighter(kLevels[n - 1].ring, 0.5), kLevels[n - 1].ring);
-    pathCircle(cr, m, m, m - 30);
-    fillRadial(cr, m - 15, m + 20, m, pal::kSnow, pal::kIce);
-    levelPicture(cr, n, m, m - 6, 52);
-    // The level number on a gold badge.
-    pathCircle(cr, m + 52, m + 52, 26);
+    pathCircle(cr, cx, m, m - 16);
+    fillRadial(cr, cx - 20, m + 25, m, lighter(spec.ring, 0.5), spec.ring);
+    pathCircle(cr, cx, m, m - 30);
+    fillRadial(cr, cx - 15, m + 20, m, pal::kSnow, pal::kIce);
+    levelPicture(cr, n, cx, m - 6, 52);
+    // The level number on a gold badge, on the side that stays on the screen.
+    const double badgeX = cx + (spec.shift < 0 ? -52 : 52);
+    pathCircle(cr, badgeX, m + 52, 26);
     fillKeepRgb(cr, pal::kGold);
     strokeRgb(cr, pal::kSnow, 5);
-    centredText(cr, std::to_string(n), m + 52, m + 52, 30, pal::kSnow, pal::kDarkGold, 4);
+    centredText(cr, std::to_string(n), badgeX, m + 52, 30, pal::kSnow, pal::kDarkGold, 4);
     c.save(out, "Level_Map_" + std::to_string(n) + ".png");
   }
 }
@@ -322,12 +360,9 @@ void rateUs(Output& out) {
   {
     Canvas c = Canvas::local(kPanelW, kPanelH);
     cairo_t* cr = c.cr();
+    // A plain frosty panel: flakes scattered over it read as snow falling in front of it.
     panel(cr, kPanelW / 2.0, kPanelH / 2.0, kPanelW, kPanelH, 50, pal::kSnow, hex(0xD8EEFF),
           pal::kBlue, 10);
-    Scatter rnd(5);
-    for (int i = 0; i < 10; ++i) {
-      snowflake(cr, rnd.range(40, 560), rnd.range(40, 400), rnd.range(8, 14), hex(0xC6E2F8), 3);
-    }
     c.save(out, "RP_Back_Panel.png");
   }
   {

@@ -3,6 +3,7 @@
 // space as the character, so each lands where the scene places it.
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "assets/art/girl.h"
 #include "assets/art/paint.h"
@@ -38,8 +39,10 @@ constexpr Pt kMaskCentre = pt(layout::spa::kMask);
 constexpr int kMaskW = 380;
 constexpr int kMaskH = 440;
 // The mask is the face, a little inset, with openings for the eyes and the mouth.
+// Its chin stays inside the mask's canvas (the scene's hit box), still below every coverage
+// point.
 constexpr double kMaskRx = 171;
-constexpr double kMaskRy = 206;
+constexpr double kMaskRy = 200;
 constexpr double kMaskEyeRx = 40;
 constexpr double kMaskEyeRy = 30;
 
@@ -99,10 +102,7 @@ void character(Output& out) {
   Canvas c = Canvas::at(kScreenCentre, kScreenW, kScreenH);
   cairo_t* cr = c.cr();
   girl::applyFraming(cr, kSpaFraming);
-  // Long hair behind the head and shoulders.
-  pathEllipse(cr, 0, 40, 232, 260);
-  pathRoundRectC(cr, 0, -260, 470, 420, 120);
-  fillVertical(cr, 300, lighter(pal::kHair, 0.15), -480, darker(pal::kHair, 0.2));
+  // Her own bob, held back by the headband (spa_hair_1.png) for the treatment.
   girl::drawBody(cr, girl::Body::Spa, false);
   girl::drawBaseBrows(cr);
   c.save(out, "Spa_Char.png");
@@ -135,15 +135,16 @@ void bushyBrow(Output& out, const PartSpec& p, double side) {
   cairo_t* cr = c.cr();
   const Pt centre = toGirl(p.pos);
   Scatter rnd(side > 0 ? 17 : 19);
+  // Unruly hairs over a thick brow, all inside the brow's canvas (its hit box).
   for (int i = 0; i < 34; ++i) {
     const double u = rnd.next();
     const double x = centre.x + side * (-50 + 100 * u);
-    const double y = centre.y - 4 + 14 * std::sin(kPi * u) + rnd.range(-10, 10);
+    const double y = centre.y - 8 + 10 * std::sin(kPi * u) + rnd.range(-6, 6);
     cairo_move_to(cr, x, y);
-    cairo_line_to(cr, x + side * rnd.range(6, 18), y + rnd.range(4, 16));
+    cairo_line_to(cr, x + side * rnd.range(6, 18), y + rnd.range(3, 10));
   }
   strokeRgb(cr, hex(0x4A2C1A), 6);
-  pathEllipse(cr, centre.x, centre.y + 2, 52, 14);
+  pathEllipse(cr, centre.x, centre.y, 52, 13);
   fillRgb(cr, hex(0x5A3520), 0.8);
   c.save(out, p.name);
 }
@@ -180,9 +181,11 @@ void dirt(Output& out) {
     const auto& f = girl::face();
     Scatter rnd(29);
     int placed = 0;
+    // Spots over the upper and middle face, every one inside the image (a spot cut by the
+    // canvas showed as a straight seam).
     while (placed < 22) {
       const double x = rnd.range(-150, 160);
-      const double y = rnd.range(-150, 190);
+      const double y = rnd.range(-95, 176);
       const bool onEye = std::hypot(x - f.eyeLeft.x, (y - f.eyeLeft.y) * 1.3) < 60 ||
                          std::hypot(x - f.eyeRight.x, (y - f.eyeRight.y) * 1.3) < 60;
       if ((x * x) / (160.0 * 160.0) + (y * y) / (200.0 * 200.0) > 1 || onEye) {
@@ -292,9 +295,19 @@ void waterDrops(Output& out) {
 
 void helpers(Output& out) {
   {
+    // The mask brush: a soft round brush. Stamped along the stroke every unit, its solid middle
+    // clears the face snapshot completely and its falling-off rim leaves a soft edge.
+    constexpr double kDotR = 30;
     Canvas c = Canvas::local(64, 64);
-    pathCircle(c.cr(), 32, 32, 30);
-    fillRgb(c.cr(), pal::kSnow);
+    cairo_pattern_t* g = cairo_pattern_create_radial(32, 32, 0, 32, 32, kDotR);
+    for (const auto& [at, alpha] :
+         {std::pair{0.0, 0.6}, std::pair{0.45, 0.6}, std::pair{0.75, 0.22}, std::pair{1.0, 0.0}}) {
+      cairo_pattern_add_color_stop_rgba(g, at, 1, 1, 1, alpha);
+    }
+    cairo_set_source(c.cr(), g);
+    pathCircle(c.cr(), 32, 32, kDotR);
+    cairo_fill(c.cr());
+    cairo_pattern_destroy(g);
     c.save(out, "DOT.png");
   }
   {
@@ -355,11 +368,12 @@ void bowl(cairo_t* cr, double x, double y, double w, double h, Rgb cream) {
   fillRgb(cr, lighter(cream, 0.5));
 }
 
-// A brush whose tip (dipped in cream) sits at `tip`, handle towards the lower right.
-void brush(cairo_t* cr, Pt tip, double len, Rgb cream) {
+// A brush whose tip (dipped in cream) sits at `tip`, handle towards the lower right at `turn`
+// radians from straight down.
+void brush(cairo_t* cr, Pt tip, double len, double turn, Rgb cream) {
   cairo_save(cr);
   cairo_translate(cr, tip.x, tip.y);
-  cairo_rotate(cr, kPi * 0.32);
+  cairo_rotate(cr, turn);
   pathRoundRect(cr, -9, -len, 18, len * 0.62, 9);
   fillVertical(cr, -len * 0.38, hex(0xD89A62), -len, hex(0x9A6234));
   cairo_rectangle(cr, -12, -len * 0.42, 24, 22);
@@ -374,34 +388,37 @@ void brush(cairo_t* cr, Pt tip, double len, Rgb cream) {
   cairo_restore(cr);
 }
 
-// A hand shower: head at `head` spraying down-left, handle towards the lower right.
-void shower(cairo_t* cr, Pt head, double s, Rgb body) {
-  cairo_move_to(cr, head.x + s * 0.3, head.y - s * 0.2);
-  cairo_curve_to(cr, head.x + s * 0.8, head.y - s * 0.6, head.x + s * 0.6, head.y - s * 1.2,
-                 head.x + s * 0.9, head.y - s * 1.6);
-  strokeRgb(cr, darker(body, 0.2), s * 0.34);
-  cairo_move_to(cr, head.x + s * 0.3, head.y - s * 0.2);
-  cairo_curve_to(cr, head.x + s * 0.8, head.y - s * 0.6, head.x + s * 0.6, head.y - s * 1.2,
-                 head.x + s * 0.9, head.y - s * 1.6);
-  strokeRgb(cr, body, s * 0.24);
+// A hand shower: its spray plate faces down (a little to the left) at `nozzle`, the head above
+// it, the handle running from the head down to `grip`.
+void shower(cairo_t* cr, Pt nozzle, Pt grip, double s, Rgb body) {
+  const Pt head = {nozzle.x - s * 0.08, nozzle.y + s * 0.3};
+  for (const auto& [colour, width] :
+       {std::pair{darker(body, 0.25), s * 0.34}, std::pair{body, s * 0.24}}) {
+    cairo_move_to(cr, head.x, head.y);
+    cairo_curve_to(cr, head.x + s * 0.5, head.y - s * 0.3, grip.x, grip.y + s * 0.8, grip.x,
+                   grip.y);
+    strokeRgb(cr, colour, width);
+  }
   cairo_save(cr);
   cairo_translate(cr, head.x, head.y);
-  cairo_rotate(cr, kPi * 0.2);
-  pathEllipse(cr, 0, 0, s * 0.55, s * 0.34);
-  fillRadial(cr, -s * 0.2, s * 0.1, s * 0.7, lighter(body, 0.5), body, true);
+  cairo_rotate(cr, -kPi * 0.08);
+  pathEllipse(cr, 0, 0, s * 0.52, s * 0.34);
+  fillRadial(cr, -s * 0.2, s * 0.12, s * 0.7, lighter(body, 0.5), body, true);
   strokeRgb(cr, darker(body, 0.3), 4);
-  pathEllipse(cr, 0, -s * 0.08, s * 0.42, s * 0.2);
+  // The spray plate on the underside, with its holes.
+  pathEllipse(cr, 0, -s * 0.14, s * 0.42, s * 0.16);
   fillRgb(cr, hex(0xD8E2EE));
   for (int i = 0; i < 7; ++i) {
-    pathCircle(cr, -s * 0.3 + i * s * 0.1, -s * 0.08 + ((i % 2) ? s * 0.06 : -s * 0.04), 3);
+    pathCircle(cr, -s * 0.3 + i * s * 0.1, -s * 0.14 + ((i % 2) ? s * 0.05 : -s * 0.04), 3);
   }
   fillRgb(cr, hex(0x6C7E94));
   cairo_restore(cr);
 }
 
-void dropsUnder(cairo_t* cr, Pt from, double s) {
+void dropsUnder(cairo_t* cr, Pt nozzle, double s) {
   for (int i = 0; i < 5; ++i) {
-    pathEllipse(cr, from.x - s * 0.25 - i * s * 0.12, from.y - s * 0.45 - (i % 2) * s * 0.2, 4, 7);
+    pathEllipse(cr, nozzle.x - s * 0.3 + i * s * 0.14, nozzle.y - s * 0.3 - (i % 2) * s * 0.22, 4,
+                7);
   }
   fillRgb(cr, pal::kBlue, 0.8);
 }
@@ -430,8 +447,9 @@ void cottonSwab(cairo_t* cr, Pt tip, double len) {
   cairo_rotate(cr, kPi * 0.08);
   cairo_rectangle(cr, -6, -len, 12, len);
   fillRgb(cr, hex(0x79B8F0));
-  pathEllipse(cr, 0, -8, 16, 24);
-  fillRadial(cr, -4, -2, 26, pal::kSnow, hex(0xE6EEF6));
+  // The cotton tip ends at `tip`.
+  pathEllipse(cr, 0, -20, 16, 20);
+  fillRadial(cr, -4, -14, 24, pal::kSnow, hex(0xE6EEF6));
   pathEllipse(cr, 0, -len, 14, 20);
   fillRgb(cr, pal::kSnow);
   cairo_restore(cr);
@@ -500,8 +518,14 @@ constexpr int kBrushW = 120;
 constexpr int kBrushH = 170;
 // The brush tip sits this far from the image centre: where the scene erases the face snapshot.
 constexpr Pt kBrushTipOffset = pt(layout::spa::kBrushTipOffset);
-constexpr int kShowerW = 220;
-constexpr int kShowerH = 230;
+// The handle leans this far from straight down, so all of it stays inside the image.
+constexpr double kBrushTurn = kPi * 0.17;
+// Big enough that, hung from its (0.9, 0.9) anchor, the head reaches up to where the water
+// comes out (150 units above the finger); the rest is transparent and trimmed when packed.
+constexpr int kShowerW = 600;
+constexpr int kShowerH = 1720;
+constexpr double kShowerSize = 80;
+constexpr double kShowerGripBelowFinger = 10;
 constexpr int kTweezersW = 180;
 constexpr int kTweezersH = 200;
 // Tips relative to the image centres, from the probe offsets of the scene.
@@ -531,20 +555,29 @@ void tools(Output& out) {
     {
       Canvas c = Canvas::local(kBrushW, kBrushH);
       brush(c.cr(), {kBrushW / 2.0 + kBrushTipOffset.x, kBrushH / 2.0 + kBrushTipOffset.y}, 150,
-            kMasks[i].base);
+            kBrushTurn, kMasks[i].base);
       c.save(out, "use_tool_" + std::to_string(maskTool) + ".png");
     }
     {
       Canvas c = iconCanvas();
       roundButton(c.cr(), icx, icy, 66, lighter(kShowerColours[i], 0.55));
-      shower(c.cr(), {icx - 14, icy + 18}, 56, kShowerColours[i]);
-      dropsUnder(c.cr(), {icx - 14, icy + 18}, 56);
+      const Pt nozzle = {icx - 14, icy + 8};
+      shower(c.cr(), nozzle, {icx + 26, icy - 40}, 50, kShowerColours[i]);
+      dropsUnder(c.cr(), nozzle, 50);
       c.save(out, "Spa_penal_tool_1_" + std::to_string(showerTool) + ".png");
     }
     {
-      // Held with anchor (0.9, 0.9): the head sits near that corner and sprays down-left.
+      // In hand the image hangs from its anchor point: the head is drawn where the scene lets
+      // the water out and the handle ends under the finger.
       Canvas c = Canvas::local(kShowerW, kShowerH);
-      shower(c.cr(), {kShowerW * 0.55, kShowerH * 0.78}, 80, kShowerColours[i]);
+      const Pt anchor = {kShowerW * layout::spa::kShowerAnchor.x,
+                         kShowerH * layout::spa::kShowerAnchor.y};
+      const Pt finger = {anchor.x - layout::spa::kShowerHandOffset.x,
+                         anchor.y - layout::spa::kShowerHandOffset.y};
+      const Pt water = {finger.x + layout::spa::kShowerWaterOffset.x,
+                        finger.y + layout::spa::kShowerWaterOffset.y};
+      shower(c.cr(), water, {finger.x, finger.y - kShowerGripBelowFinger}, kShowerSize,
+             kShowerColours[i]);
       c.save(out, "use_tool_" + std::to_string(showerTool) + ".png");
     }
   }
@@ -568,7 +601,7 @@ void tools(Output& out) {
   }
   {
     Canvas c = Canvas::local(kSwabW, kSwabH);
-    cottonSwab(c.cr(), {kSwabW / 2.0 + kSwabTip.x, kSwabH / 2.0 + kSwabTip.y}, 190);
+    cottonSwab(c.cr(), {kSwabW / 2.0 + kSwabTip.x, kSwabH / 2.0 + kSwabTip.y}, 170);
     c.save(out, "use_tool_8.png");
   }
   {
@@ -605,13 +638,13 @@ void tools(Output& out) {
   {
     Canvas c = Canvas::local(160, 170);
     roundButton(c.cr(), 80, 85, 78, pal::kIce);
-    steamer(c.cr(), 80, 70, 110);
+    steamer(c.cr(), 80, 78, 96);
     c.save(out, "Spa_penal_tool_1_11.png");
   }
   {
     // The steam leaves the nozzle at the top, where the scene puts its probe.
     Canvas c = Canvas::local(kSteamerW, kSteamerH);
-    steamer(c.cr(), kSteamerW / 2.0, kSteamerH / 2.0 - 10, 170);
+    steamer(c.cr(), kSteamerW / 2.0, kSteamerH / 2.0 - 17, 160);
     c.save(out, "use_tool_11.png");
   }
 }
@@ -656,7 +689,7 @@ void clock(Output& out) {
   }
   {
     Canvas c = Canvas::local(26, 26);
-    pathCircle(c.cr(), 13, 13, 12);
+    pathCircle(c.cr(), 13, 13, 10.5);
     fillKeepRgb(c.cr(), pal::kGold);
     strokeRgb(c.cr(), pal::kDarkGold, 3);
     c.save(out, "Clock_Round.png");

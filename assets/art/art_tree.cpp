@@ -18,7 +18,8 @@ constexpr Pt kScreenCentre = pt(layout::kScreenCentre);
 constexpr int kScreenW = 640;
 constexpr int kScreenH = 1136;
 constexpr Pt kTreePos = pt(layout::tree::kTree);
-constexpr int kTreeW = 560;
+// Wide enough for the lowest tier's branches.
+constexpr int kTreeW = 620;
 constexpr int kTreeH = 800;
 // Foliage (screen units): from the base of the lowest tier to the tip.
 constexpr double kFoliageBottom = 160;
@@ -26,6 +27,9 @@ constexpr double kTip = 790;
 constexpr double kBaseHalf = 255;
 constexpr int kTiers = 4;
 constexpr int kThumb = 96;
+// The visible card of a strip thumbnail: narrower than its canvas, so the strip's page arrows
+// keep clear of the first and last ones.
+constexpr double kThumbCard = 84;
 
 // Decoration layers: position, canvas size and item count, by category.
 struct Category {
@@ -38,7 +42,7 @@ const Category kCategories[] = {
     {pt(layout::tree::kLayers[1]), 560, 160, 5},  // presents under the tree
     {pt(layout::tree::kLayers[2]), 560, 800, 7},  // garlands and lights
     {pt(layout::tree::kLayers[3]), 170, 170, 5},  // toppers
-    {pt(layout::tree::kLayers[4]), 560, 640, 9},  // small ornaments
+    {pt(layout::tree::kLayers[4]), 560, 720, 9},  // small ornaments
 };
 
 double halfWidthAt(double y) {
@@ -399,7 +403,7 @@ void treeImages(Output& out) {
 
 Canvas thumbCard() {
   Canvas c = Canvas::local(kThumb, kThumb);
-  pathRoundRectC(c.cr(), kThumb / 2.0, kThumb / 2.0, kThumb - 5, kThumb - 5, 20);
+  pathRoundRectC(c.cr(), kThumb / 2.0, kThumb / 2.0, kThumbCard - 5, kThumbCard - 5, 18);
   fillVertical(c.cr(), kThumb, pal::kSnow, 0, pal::kIce, true);
   strokeRgb(c.cr(), pal::kSky, 5);
   return c;
@@ -409,9 +413,9 @@ Canvas thumbCard() {
 // the card.
 void zoomed(cairo_t* cr, Pt centre, double half, const std::function<void(cairo_t*)>& draw) {
   cairo_save(cr);
-  pathRoundRectC(cr, kThumb / 2.0, kThumb / 2.0, kThumb - 10, kThumb - 10, 16);
+  pathRoundRectC(cr, kThumb / 2.0, kThumb / 2.0, kThumbCard - 10, kThumbCard - 10, 14);
   cairo_clip(cr);
-  const double s = (kThumb / 2.0 - 6) / half;
+  const double s = (kThumbCard / 2.0 - 6) / half;
   cairo_translate(cr, kThumb / 2.0, kThumb / 2.0);
   cairo_scale(cr, s, s);
   cairo_translate(cr, -centre.x, -centre.y);

@@ -10,9 +10,25 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// The heroine: warm peach skin, big amber-brown eyes, a caramel bob with a side fringe and a
+// little snowflake clip. Every scene that shows her draws this look.
+constexpr Look kHeroine = {
+    .skin = hex(0xFFE2CF),
+    .skinLight = hex(0xFFF2E9),
+    .skinShade = hex(0xF0B99B),
+    .blush = hex(0xFF8FA8),
+    .iris = hex(0xB8743A),
+    .irisDark = hex(0x5A3117),
+    .ink = hex(0x3B2A3A),
+    .hair = hex(0xC8702E),
+    .brow = hex(0x8E5533),
+    .lips = hex(0xE8607C),
+    .clip = hex(0x7CC6F2),
+};
+
 // The face and body in girl space. The spa close-up (scale 1) puts the face centre at (308, 595),
 // which places eyes, brows, nose and cheeks where the spa's targets are.
-const FaceGeometry kFace = {
+constexpr FaceGeometry kFace = {
     .eyeLeft = {-97, 27},
     .eyeRight = {100, 27},
     .eyeRx = 44,
@@ -28,10 +44,12 @@ const FaceGeometry kFace = {
     .faceRx = 176,
     .faceRy = 210,
     .neckTop = {0, -175},
+    .handLeft = {-238, -918},
+    .handRight = {238, -918},
 };
 
 // Body outline (girl space).
-constexpr double kNeckHalf = 46;
+constexpr double kNeckHalf = 44;
 constexpr double kNeckBottom = -300;
 constexpr double kShoulderY = -300;
 constexpr double kShoulderHalf = 188;
@@ -39,17 +57,51 @@ constexpr double kWaistY = -700;
 constexpr double kWaistHalf = 118;
 constexpr double kHipY = -820;
 constexpr double kHipHalf = 150;
-constexpr double kAnkleY = -1780;
-constexpr Pt kHandRight = {238, -915};
-constexpr double kHandR = 36;
+constexpr double kAnkleY = -1770;
+constexpr Pt kHandRight = kFace.handRight;
+constexpr double kHandRx = 32;
+constexpr double kHandRy = 38;
+constexpr double kArmWidth = 54;
 constexpr double kFootY = -1815;
-constexpr double kOutline = 26;  // width of the white sticker outline
+constexpr double kOutline = 16;  // width of the white sticker outline
 
-// Hair cap over the head and the hairline that frames the face.
-constexpr Pt kCapCentre = {0, 60};
-constexpr double kCapRx = 200;
-constexpr double kCapRy = 224;
+// Her bob: a cap over the head and sides that end in soft curls at chin height.
+constexpr Pt kCapCentre = {0, 62};
+constexpr double kCapRx = 208;
+constexpr double kCapRy = 232;
+constexpr double kBobHalf = 224;
+constexpr double kBobBottom = -196;
+// The hairline the fringe and every hairstyle frame the face with.
 constexpr double kHairline = 150;
+// Where her snowflake clip sits on the fringe.
+constexpr Pt kClip = {118, 168};
+
+// Appends the points of a cubic Bézier curve (without its first point).
+void appendCubic(std::vector<Pt>& pts, Pt p0, Pt p1, Pt p2, Pt p3) {
+  constexpr int kSteps = 24;
+  for (int i = 1; i <= kSteps; ++i) {
+    const double t = static_cast<double>(i) / kSteps;
+    const double u = 1 - t;
+    const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    pts.push_back(
+        {a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y});
+  }
+}
+
+// A polygon turned counter-clockwise, like cairo's circles and ellipses, so that where it
+// overlaps them in one fill the overlap is filled rather than cancelled.
+void pathPolygonCcw(cairo_t* cr, std::vector<Pt> pts) {
+  double area = 0;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const Pt& a = pts[i];
+    const Pt& b = pts[(i + 1) % pts.size()];
+    area += a.x * b.y - b.x * a.y;
+  }
+  if (area < 0) {
+    std::reverse(pts.begin(), pts.end());
+  }
+  pathPolygon(cr, pts);
+}
 
 void torsoPath(cairo_t* cr) {
   cairo_new_sub_path(cr);
@@ -65,21 +117,71 @@ void torsoPath(cairo_t* cr) {
   cairo_close_path(cr);
 }
 
-void armPath(cairo_t* cr, double side) {
-  pathPolygon(cr, {{side * 150, kShoulderY + 15},
-                   {side * 205, kShoulderY - 5},
-                   {side * 262, kHandRight.y + 30},
-                   {side * 212, kHandRight.y + 30},
-                   {side * 160, kShoulderY - 130}});
-  pathCircle(cr, side * kHandRight.x, kHandRight.y, kHandR);
+// The arm runs from the shoulder to the wrist along a gentle curve.
+constexpr Pt kArmCurve[4] = {{168, kShoulderY - 30},
+                             {206, kShoulderY - 200},
+                             {226, kShoulderY - 420},
+                             {234, kHandRight.y + 40}};
+
+Pt armPoint(double side, double t) {
+  const double u = 1 - t;
+  const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+  return {
+      side * (a * kArmCurve[0].x + b * kArmCurve[1].x + c * kArmCurve[2].x + d * kArmCurve[3].x),
+      a * kArmCurve[0].y + b * kArmCurve[1].y + c * kArmCurve[2].y + d * kArmCurve[3].y};
+}
+
+// The arm as a round-ended band `width` wide along its curve.
+void armBand(cairo_t* cr, double side, double width) {
+  constexpr int kSteps = 24;
+  std::vector<Pt> left, right;
+  for (int i = 0; i <= kSteps; ++i) {
+    const double t = static_cast<double>(i) / kSteps;
+    const Pt p = armPoint(side, t);
+    const Pt q = armPoint(side, std::min(1.0, t + 0.01));
+    const Pt o = armPoint(side, std::max(0.0, t - 0.01));
+    const double dx = q.x - o.x, dy = q.y - o.y;
+    const double len = std::hypot(dx, dy);
+    const Pt n = {-dy / len * width / 2, dx / len * width / 2};
+    left.push_back({p.x + n.x, p.y + n.y});
+    right.push_back({p.x - n.x, p.y - n.y});
+  }
+  std::vector<Pt> pts = left;
+  pts.insert(pts.end(), right.rbegin(), right.rend());
+  pathPolygonCcw(cr, pts);
+  for (double t : {0.0, 1.0}) {
+    const Pt p = armPoint(side, t);
+    pathCircle(cr, p.x, p.y, width / 2);
+  }
+}
+
+void handPath(cairo_t* cr, double side, double grow) {
+  pathEllipse(cr, side * kHandRight.x, kHandRight.y, kHandRx + grow, kHandRy + grow);
+  pathEllipse(cr, side * (kHandRight.x - 26), kHandRight.y + 8, 12 + grow, 18 + grow);  // thumb
+}
+
+// The arm's whole silhouette (arm and hand) as a fillable path, `grow` units wider.
+void armSilhouette(cairo_t* cr, double side, double grow) {
+  armBand(cr, side, kArmWidth + 2 * grow);
+  handPath(cr, side, grow);
 }
 
 void legPath(cairo_t* cr, double side) {
-  pathPolygon(cr, {{side * 145, kHipY + 20},
-                   {side * 6, kHipY + 20},
-                   {side * 30, kAnkleY},
-                   {side * 100, kAnkleY}});
-  pathEllipse(cr, side * 72, kFootY, 52, 30);
+  // Counter-clockwise for either side (the outer edge first on the left leg), like the foot.
+  cairo_new_sub_path(cr);
+  if (side < 0) {
+    cairo_move_to(cr, side * 128, kHipY + 10);
+    cairo_curve_to(cr, side * 124, kHipY - 300, side * 96, -1450, side * 90, kAnkleY);
+    cairo_line_to(cr, side * 40, kAnkleY);
+    cairo_curve_to(cr, side * 30, -1450, side * 14, kHipY - 300, side * 8, kHipY + 10);
+  } else {
+    cairo_move_to(cr, side * 8, kHipY + 10);
+    cairo_curve_to(cr, side * 14, kHipY - 300, side * 30, -1450, side * 40, kAnkleY);
+    cairo_line_to(cr, side * 90, kAnkleY);
+    cairo_curve_to(cr, side * 96, -1450, side * 124, kHipY - 300, side * 128, kHipY + 10);
+  }
+  cairo_close_path(cr);
+  pathEllipse(cr, side * 70, kFootY, 46, 28);
 }
 
 void neckPath(cairo_t* cr) {
@@ -90,32 +192,62 @@ void eyePath(cairo_t* cr, Pt c) {
   pathEllipse(cr, c.x, c.y, kFace.eyeRx, kFace.eyeRy);
 }
 
-// The face below a hairline at y = h, with `scallops` bangs dipping `depth` units.
-void faceBelowPath(cairo_t* cr, double h, int scallops, double depth) {
-  const double rx = kFace.faceRx - 2;
-  const double ry = kFace.faceRy - 2;
-  const double t0 = std::asin(std::min(0.99, h / ry));
-  const double xr = rx * std::cos(t0);
-  std::vector<Pt> pts;
-  const int arcSteps = 60;
-  for (int i = 0; i <= arcSteps; ++i) {
-    const double t = t0 - (kPi + 2 * t0) * i / arcSteps;
-    pts.push_back({rx * std::cos(t), ry * std::sin(t)});
+// A point of the face outline at angle t: round above the eyes, fuller cheeks below.
+Pt faceOutlinePoint(double t, double inset) {
+  const double rx = kFace.faceRx - inset;
+  const double ry = kFace.faceRy - inset;
+  const double c = std::cos(t);
+  const double s = std::sin(t);
+  if (s >= 0) {
+    return {rx * c, ry * s};
   }
-  const int bangSteps = 48;
-  for (int i = 1; i < bangSteps; ++i) {
-    const double u = static_cast<double>(i) / bangSteps;
-    const double x = -xr + 2 * xr * u;
-    const double dip = scallops > 0 ? depth * std::fabs(std::sin(kPi * scallops * u)) : 0;
-    pts.push_back({x, h - dip});
+  constexpr double kFullness = 0.78;
+  return {rx * (c < 0 ? -1 : 1) * std::pow(std::fabs(c), kFullness), ry * s};
+}
+
+void facePath(cairo_t* cr, double inset = 0) {
+  constexpr int kSteps = 120;
+  std::vector<Pt> pts;
+  for (int i = 0; i < kSteps; ++i) {
+    pts.push_back(faceOutlinePoint(2 * kPi * i / kSteps, inset));
+  }
+  pathPolygon(cr, pts);
+}
+
+// Her own fringe: soft strands swept to her right, longest over her left brow.
+double ownFringe(double x) {
+  const double u = (x + kFace.faceRx) / (2 * kFace.faceRx);  // 0 at her right edge of view
+  const double depth = 30 - 16 * u;
+  constexpr int kStrands = 5;
+  const double strand = std::fmod(u * kStrands + 0.35, 1.0);
+  return kHairline - depth * std::pow(std::sin(kPi * strand), 0.7);
+}
+
+// The face below a hairline y = line(x).
+template <typename Line>
+void faceBelowPath(cairo_t* cr, const Line& line) {
+  const double top = kFace.faceRy - 2;
+  const double t0 = std::asin(std::min(0.99, kHairline / top));
+  std::vector<Pt> pts;
+  constexpr int kArcSteps = 90;
+  for (int i = 0; i <= kArcSteps; ++i) {
+    const double t = t0 - (kPi + 2 * t0) * i / kArcSteps;
+    pts.push_back(faceOutlinePoint(t, 2));
+  }
+  const double xr = faceOutlinePoint(t0, 2).x;
+  constexpr int kLineSteps = 80;
+  for (int i = 1; i < kLineSteps; ++i) {
+    const double x = -xr + 2 * xr * i / kLineSteps;
+    pts.push_back({x, std::min(line(x), kHairline)});
   }
   pathPolygon(cr, pts);
 }
 
 // Restricts drawing to everything except the face below the hairline.
-void clipOutsideFace(cairo_t* cr, double h, int scallops, double depth) {
+template <typename Line>
+void clipOutsideFace(cairo_t* cr, const Line& line) {
   cairo_rectangle(cr, -4000, -4000, 8000, 8000);
-  faceBelowPath(cr, h, scallops, depth);
+  faceBelowPath(cr, line);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   cairo_clip(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
@@ -125,8 +257,23 @@ void capPath(cairo_t* cr, double grow) {
   pathEllipse(cr, kCapCentre.x, kCapCentre.y, kCapRx + grow, kCapRy + grow);
 }
 
-void fillHair(cairo_t* cr, Rgb c) {
-  fillVertical(cr, 300, lighter(c, 0.18), -700, darker(c, 0.2));
+// The bob's outline: the cap and the two sides down to soft curls at chin height.
+void bobPath(cairo_t* cr, double grow) {
+  capPath(cr, grow);
+  for (double side : {-1.0, 1.0}) {
+    const double out = side * (kBobHalf + grow);
+    std::vector<Pt> pts = {{side * 120, kCapCentre.y}, {side * (kCapRx + grow), kCapCentre.y}};
+    appendCubic(pts, pts.back(), {out, -20}, {out + side * 4, kBobBottom + 70},
+                {out - side * 14, kBobBottom - grow});
+    appendCubic(pts, pts.back(), {side * 196, kBobBottom - 24 - grow},
+                {side * 160, kBobBottom - 6 - grow}, {side * 146, kBobBottom + 30});
+    appendCubic(pts, pts.back(), {side * 150, -40}, {side * 140, 0}, {side * 120, kCapCentre.y});
+    pathPolygonCcw(cr, pts);
+  }
+}
+
+void fillHair(cairo_t* cr, Rgb c, bool keep = false) {
+  fillVertical(cr, 300, lighter(c, 0.18), -700, darker(c, 0.22), keep);
 }
 
 void hairShine(cairo_t* cr, Rgb c) {
@@ -135,8 +282,19 @@ void hairShine(cairo_t* cr, Rgb c) {
   strokeRgb(cr, lighter(c, 0.55), 18, 0.6);
 }
 
+// A few strands drawn into a hair shape, a shade darker.
+void hairStrands(cairo_t* cr, Rgb c) {
+  for (double side : {-1.0, 1.0}) {
+    cairo_move_to(cr, side * 60, 285);
+    cairo_curve_to(cr, side * 150, 250, side * 205, 120, side * 200, -60);
+    cairo_move_to(cr, side * 150, 230);
+    cairo_curve_to(cr, side * 200, 160, side * 215, 20, side * 205, -150);
+  }
+  strokeRgb(cr, darker(c, 0.18), 5, 0.7);
+}
+
 void skinFill(cairo_t* cr, bool keep = false) {
-  fillRadial(cr, -50, 60, 260, lighter(pal::kSkin, 0.3), pal::kSkin, keep);
+  fillRadial(cr, -50, 60, 260, kHeroine.skinLight, kHeroine.skin, keep);
 }
 
 // A tapered brow stroke centred at c; side -1 = left (outer end to the left).
@@ -162,30 +320,80 @@ void browPath(cairo_t* cr, Pt c, double side, double width, double thick, double
 
 void ear(cairo_t* cr, Pt c, double side) {
   pathEllipse(cr, c.x, c.y, 28, 42);
-  fillKeepRgb(cr, pal::kSkin);
-  strokeRgb(cr, pal::kSkinShade, 4);
+  fillKeepRgb(cr, kHeroine.skin);
+  strokeRgb(cr, kHeroine.skinShade, 4);
   cairo_new_sub_path(cr);
   cairo_arc(cr, c.x + side * 2, c.y, 16, side > 0 ? -kPi / 2 : kPi / 2,
             side > 0 ? kPi / 2 : 3 * kPi / 2);
-  strokeRgb(cr, pal::kSkinShade, 4);
+  strokeRgb(cr, kHeroine.skinShade, 4);
 }
 
 void eyeOutline(cairo_t* cr, Pt c) {
-  // Upper lid line and two small lashes at the outer corner.
+  // A bold upper lid with two lashes flicked out at the outer corner, a faint lower lid.
   cairo_save(cr);
   cairo_translate(cr, c.x, c.y);
   cairo_scale(cr, kFace.eyeRx, kFace.eyeRy);
   cairo_new_sub_path(cr);
-  cairo_arc(cr, 0, 0, 1.02, kPi * 0.05, kPi * 0.95);
+  cairo_arc(cr, 0, 0, 1.04, kPi * 0.04, kPi * 0.96);
   cairo_restore(cr);
-  strokeRgb(cr, pal::kInk, 6);
+  strokeRgb(cr, kHeroine.ink, 8);
+  cairo_save(cr);
+  cairo_translate(cr, c.x, c.y);
+  cairo_scale(cr, kFace.eyeRx, kFace.eyeRy);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 0, 0, 1.02, kPi * 1.2, kPi * 1.8);
+  cairo_restore(cr);
+  strokeRgb(cr, kHeroine.skinShade, 4);
   const double side = c.x < 0 ? -1 : 1;
-  cairo_move_to(cr, c.x + side * kFace.eyeRx * 0.92, c.y + kFace.eyeRy * 0.35);
-  cairo_line_to(cr, c.x + side * (kFace.eyeRx + 12), c.y + kFace.eyeRy * 0.65);
-  strokeRgb(cr, pal::kInk, 5);
+  for (int i = 0; i < 2; ++i) {
+    const double y = c.y + kFace.eyeRy * (0.25 + 0.35 * i);
+    cairo_move_to(cr, c.x + side * kFace.eyeRx * (0.95 - 0.12 * i), y);
+    cairo_line_to(cr, c.x + side * (kFace.eyeRx + 14 - 3 * i), y + 12 + 4 * i);
+  }
+  strokeRgb(cr, kHeroine.ink, 5);
+}
+
+void snowflakeClip(cairo_t* cr, Pt c) {
+  snowflake(cr, c.x, c.y, 30, pal::kSnow, 14);
+  snowflake(cr, c.x, c.y, 30, kHeroine.clip, 8);
+  pathCircle(cr, c.x, c.y, 9);
+  fillRgb(cr, pal::kSnow);
+}
+
+void cheeks(cairo_t* cr, Rgb c, double alpha) {
+  for (Pt p : {kFace.cheekLeft, kFace.cheekRight}) {
+    cairo_save(cr);
+    cairo_translate(cr, p.x, p.y);
+    cairo_scale(cr, 1.3, 1);
+    cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, 36);
+    cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, alpha);
+    cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
+    cairo_set_source(cr, g);
+    cairo_arc(cr, 0, 0, 36, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    cairo_restore(cr);
+  }
+}
+
+void smile(cairo_t* cr) {
+  const Pt m = kFace.mouth;
+  cairo_new_sub_path(cr);
+  cairo_move_to(cr, m.x - 36, m.y + 10);
+  cairo_curve_to(cr, m.x - 16, m.y + 2, m.x + 16, m.y + 2, m.x + 36, m.y + 10);
+  cairo_curve_to(cr, m.x + 24, m.y - 22, m.x - 24, m.y - 22, m.x - 36, m.y + 10);
+  cairo_close_path(cr);
+  fillKeepRgb(cr, kHeroine.lips);
+  strokeRgb(cr, darker(kHeroine.lips, 0.25), 4);
+  pathEllipse(cr, m.x, m.y - 8, 14, 5);
+  fillRgb(cr, lighter(kHeroine.lips, 0.4), 0.8);
 }
 
 }  // namespace
+
+const Look& heroine() {
+  return kHeroine;
+}
 
 const FaceGeometry& face() {
   return kFace;
@@ -203,40 +411,63 @@ void drawEyes(cairo_t* cr) {
     cairo_save(cr);
     eyePath(cr, c);
     cairo_clip(cr);
-    pathCircle(cr, c.x, c.y - 2, 27);
-    fillRadial(cr, c.x, c.y - 10, 27, hex(0xB9814F), hex(0x5A3418));
-    pathCircle(cr, c.x, c.y - 2, 13);
+    pathCircle(cr, c.x, c.y - 2, 29);
+    fillVertical(cr, c.y + 27, kHeroine.irisDark, c.y - 31, kHeroine.iris);
+    pathCircle(cr, c.x, c.y - 2, 29);
+    strokeRgb(cr, kHeroine.irisDark, 3);
+    pathCircle(cr, c.x, c.y - 3, 13);
     fillRgb(cr, hex(0x22140C));
-    pathCircle(cr, c.x + 9, c.y + 8, 7);
+    pathCircle(cr, c.x + 10, c.y + 9, 8);
+    pathCircle(cr, c.x - 10, c.y - 13, 4);
     fillRgb(cr, pal::kSnow);
     cairo_restore(cr);
   }
 }
 
-void drawBaseHair(cairo_t* cr) {
+void drawOwnHairBack(cairo_t* cr) {
+  bobPath(cr, 0);
+  fillHair(cr, kHeroine.hair);
+  hairStrands(cr, kHeroine.hair);
+}
+
+void drawOwnHairFront(cairo_t* cr) {
   cairo_save(cr);
-  clipOutsideFace(cr, kHairline, 5, 18);
-  cairo_rectangle(cr, -300, 20, 600, 400);
-  cairo_rectangle(cr, -150, -200, 300, 300);
+  clipOutsideFace(cr, ownFringe);
+  cairo_rectangle(cr, -300, 40, 600, 400);
   cairo_clip(cr);
   capPath(cr, 0);
-  fillHair(cr, pal::kHair);
-  hairShine(cr, pal::kHair);
+  fillHair(cr, kHeroine.hair);
+  // A parting line sweeping the fringe to her right.
+  cairo_move_to(cr, 40, 292);
+  cairo_curve_to(cr, 10, 240, -80, 190, -170, 120);
+  strokeRgb(cr, darker(kHeroine.hair, 0.18), 5, 0.7);
+  hairShine(cr, kHeroine.hair);
   cairo_restore(cr);
+  snowflakeClip(cr, kClip);
 }
 
 void drawBaseBrows(cairo_t* cr) {
-  browPath(cr, kFace.browLeft, -1, 84, 9, 7, 4);
-  browPath(cr, kFace.browRight, 1, 84, 9, 7, 4);
-  fillRgb(cr, hex(0x8A5A3A), 0.9);
+  browPath(cr, kFace.browLeft, -1, 84, 10, 8, 4);
+  browPath(cr, kFace.browRight, 1, 84, 10, 8, 4);
+  fillRgb(cr, kHeroine.brow, 0.9);
 }
 
 void drawBody(cairo_t* cr, Body body, bool eyeHoles) {
+  cairo_save(cr);
+  if (body == Body::Portrait) {
+    // The portrait ends under the tool panel, inside its canvas.
+    cairo_rectangle(cr, -4000, kPortraitBottom, 8000, 8000);
+    cairo_clip(cr);
+  }
+  drawOwnHairBack(cr);
   // Limbs and clothes first, then the head over them.
   if (body == Body::Full || body == Body::Portrait) {
     for (double side : {-1.0, 1.0}) {
-      armPath(cr, side);
+      armBand(cr, side, kArmWidth);
       skinFill(cr);
+      handPath(cr, side, 0);
+      fillKeepRgb(cr, kHeroine.skin);
+      strokeRgb(cr, kHeroine.skinShade, 3);
     }
   }
   if (body == Body::Full) {
@@ -246,9 +477,12 @@ void drawBody(cairo_t* cr, Body body, bool eyeHoles) {
     }
   }
   neckPath(cr);
-  fillRgb(cr, pal::kSkinShade);
+  fillRgb(cr, kHeroine.skinShade);
   if (body == Body::Spa) {
-    // Bare shoulders with a fluffy towel wrapped around the chest.
+    // Bare shoulders with a fluffy towel wrapped around the chest; it ends under the panel.
+    cairo_save(cr);
+    cairo_rectangle(cr, -4000, -580, 8000, 8000);
+    cairo_clip(cr);
     torsoPath(cr);
     skinFill(cr);
     pathRoundRectC(cr, 0, -620, 470, 560, 90);
@@ -258,6 +492,7 @@ void drawBody(cairo_t* cr, Body body, bool eyeHoles) {
       cairo_line_to(cr, 230, -380 - i * 40);
       strokeRgb(cr, pal::kPink, 3, 0.35);
     }
+    cairo_restore(cr);
   } else {
     torsoPath(cr);
     skinFill(cr);
@@ -268,7 +503,7 @@ void drawBody(cairo_t* cr, Body body, bool eyeHoles) {
     cairo_rectangle(cr, -300, kHipY - 10, 600, -kHipY + kShoulderY + 10 - 25);
     fillVertical(cr, kShoulderY - 25, hex(0x8ECDF5), kHipY, hex(0x5BA9E6));
     pathEllipse(cr, 0, kShoulderY - 25, 95, 38);
-    fillRgb(cr, pal::kSkin);
+    fillRgb(cr, kHeroine.skin);
     pathEllipse(cr, 0, kShoulderY - 25, 95, 38);
     strokeRgb(cr, pal::kSnow, 10);
     snowflake(cr, 0, -520, 40, pal::kSnow, 6);
@@ -292,29 +527,14 @@ void drawBody(cairo_t* cr, Body body, bool eyeHoles) {
   }
   ear(cr, kFace.earLeft, -1);
   ear(cr, kFace.earRight, 1);
-  pathEllipse(cr, 0, 0, kFace.faceRx, kFace.faceRy);
+  facePath(cr);
   skinFill(cr, true);
-  strokeRgb(cr, pal::kSkinShade, 3);
-  // Soft rosy cheeks, nose and smile.
-  for (Pt c : {kFace.cheekLeft, kFace.cheekRight}) {
-    cairo_save(cr);
-    cairo_translate(cr, c.x, c.y);
-    cairo_scale(cr, 1.3, 1);
-    cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 0, 0, 0, 34);
-    cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.62, 0.69, 0.45);
-    cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.62, 0.69, 0);
-    cairo_set_source(cr, p);
-    cairo_arc(cr, 0, 0, 34, 0, 2 * kPi);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-    cairo_restore(cr);
-  }
+  strokeRgb(cr, kHeroine.skinShade, 3);
+  cheeks(cr, kHeroine.blush, 0.5);
   cairo_new_sub_path(cr);
   cairo_arc(cr, kFace.nose.x, kFace.nose.y + 8, 12, kPi * 1.15, kPi * 1.85);
-  strokeRgb(cr, pal::kSkinShade, 6);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, kFace.mouth.x, kFace.mouth.y + 26, 40, kPi * 1.22, kPi * 1.78);
-  strokeRgb(cr, hex(0xC8505E), 7);
+  strokeRgb(cr, kHeroine.skinShade, 6);
+  smile(cr);
   if (eyeHoles) {
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
@@ -329,30 +549,36 @@ void drawBody(cairo_t* cr, Body body, bool eyeHoles) {
   eyeOutline(cr, kFace.eyeRight);
   if (body != Body::Spa) {
     drawBaseBrows(cr);
-    drawBaseHair(cr);
+    drawOwnHairFront(cr);
   }
+  cairo_restore(cr);
 }
 
 void drawWhitePart(cairo_t* cr, Body body) {
   // The silhouette, grown by the outline width, in white.
   cairo_save(cr);
+  if (body == Body::Portrait) {
+    cairo_rectangle(cr, -4000, kPortraitBottom, 8000, 8000);
+    cairo_clip(cr);
+  }
   cairo_set_line_width(cr, kOutline * 2);
   auto fillAndGrow = [&]() {
     setRgb(cr, pal::kSnow);
     cairo_fill_preserve(cr);
     cairo_stroke(cr);
   };
-  capPath(cr, 10);
+  bobPath(cr, 0);
   fillAndGrow();
-  pathEllipse(cr, 0, 0, kFace.faceRx, kFace.faceRy);
+  facePath(cr);
   fillAndGrow();
   neckPath(cr);
   fillAndGrow();
   torsoPath(cr);
   fillAndGrow();
   for (double side : {-1.0, 1.0}) {
-    armPath(cr, side);
-    fillAndGrow();
+    armSilhouette(cr, side, kOutline);
+    setRgb(cr, pal::kSnow);
+    cairo_fill(cr);
     if (body == Body::Full) {
       legPath(cr, side);
       fillAndGrow();
@@ -367,15 +593,32 @@ void drawWhitePart(cairo_t* cr, Body body) {
 
 namespace {
 
-// Nine saturated colours, so the hue slider shows; each category starts at its own offset.
-const Rgb kVivid[] = {hex(0xFF3B6B), hex(0xFF7A1A), hex(0xFFC400), hex(0x32C45A), hex(0x12B5C9),
-                      hex(0x3A6BFF), hex(0x8A3CFF), hex(0xE02FD0), hex(0xE8203A)};
-Rgb vivid(int item, int offset) {
-  return kVivid[(item - 1 + offset) % 9];
+// Category colours, saturated so the hue slider shows: blush, eye shadow, brows, lashes, hair
+// (her own colour), eyes, lips, earrings, necklace.
+const Rgb kMakeupColours[kMakeupCategories] = {hex(0xFF5C8A), hex(0x9B5DE5), hex(0x8E5533),
+                                               hex(0x4A2F86), kHeroine.hair, hex(0x2F8FE0),
+                                               hex(0xE8305A), hex(0xF2B52A), hex(0x22B5A5)};
+// Dress, bag, goggles, shoes.
+const Rgb kDressColours[kDressCategories] = {hex(0xE0409A), hex(0xE23B44), hex(0x1FA8D8),
+                                             hex(0x8A5CE6)};
+
+// The items of a category in lighter and darker tints of its colour: a tint is a mix with
+// white or black, which the hue rotation (it keeps greys) turns into the same tint of the
+// rotated colour.
+Rgb tone(Rgb c, int item) {
+  constexpr double kTints[kItems] = {0, 0.28, -0.2, 0.45, 0.12, -0.32, 0.2, -0.1, 0.36};
+  const double t = kTints[(item - 1) % kItems];
+  return t >= 0 ? lighter(c, t) : darker(c, -t);
+}
+Rgb makeupTone(int category, int item) {
+  return tone(kMakeupColours[category - 1], item);
+}
+Rgb dressTone(int category, int item) {
+  return tone(kDressColours[category - 1], item);
 }
 
 void blush(cairo_t* cr, int item) {
-  const Rgb c = vivid(item, 0);
+  const Rgb c = makeupTone(1, item);
   for (Pt p : {kFace.cheekLeft, kFace.cheekRight}) {
     switch (item) {
       case 1:
@@ -430,8 +673,8 @@ void blush(cairo_t* cr, int item) {
 }
 
 void eyeShadow(cairo_t* cr, int item) {
-  const Rgb c = vivid(item, 5);
-  const Rgb c2 = vivid(item, 7);
+  const Rgb c = makeupTone(2, item);
+  const Rgb c2 = lighter(c, 0.4);
   for (Pt e : {kFace.eyeLeft, kFace.eyeRight}) {
     const double side = e.x < 0 ? -1 : 1;
     cairo_save(cr);
@@ -476,7 +719,7 @@ constexpr BrowStyle kBrows[] = {{92, 16, 10, 6},   {96, 22, 2, 2},  {88, 14, 16,
 
 void eyebrows(cairo_t* cr, int item) {
   const BrowStyle& s = kBrows[item - 1];
-  const Rgb c = vivid(item, 8);
+  const Rgb c = makeupTone(3, item);
   browPath(cr, kFace.browLeft, -1, s.width, s.thick, s.arch, s.tilt);
   browPath(cr, kFace.browRight, 1, s.width, s.thick, s.arch, s.tilt);
   fillKeepRgb(cr, c);
@@ -497,7 +740,7 @@ constexpr LashStyle kLashes[] = {
 
 void lashes(cairo_t* cr, int item) {
   const LashStyle& s = kLashes[item - 1];
-  const Rgb c = vivid(item, 6);
+  const Rgb c = makeupTone(4, item);
   for (Pt e : {kFace.eyeLeft, kFace.eyeRight}) {
     const double side = e.x < 0 ? -1 : 1;
     cairo_save(cr);
@@ -534,7 +777,7 @@ void lashes(cairo_t* cr, int item) {
 }
 
 void eyeball(cairo_t* cr, int item) {
-  const Rgb c = vivid(item, 4);
+  const Rgb c = makeupTone(6, item);
   for (Pt e : {kFace.eyeLeft, kFace.eyeRight}) {
     cairo_save(cr);
     eyePath(cr, e);
@@ -572,7 +815,7 @@ constexpr LipStyle kLips[] = {
 
 void lips(cairo_t* cr, int item) {
   const LipStyle& s = kLips[item - 1];
-  const Rgb c = vivid(item, 0);
+  const Rgb c = makeupTone(7, item);
   const Pt m = kFace.mouth;
   if (s.heart) {
     pathHeart(cr, m.x, m.y + 2, s.width * 0.4);
@@ -604,7 +847,7 @@ void lips(cairo_t* cr, int item) {
 }
 
 void earring(cairo_t* cr, int item) {
-  const Rgb c = vivid(item, 2);
+  const Rgb c = makeupTone(8, item);
   for (Pt ear : {kFace.earLeft, kFace.earRight}) {
     const Pt lobe = {ear.x, ear.y - 36};
     switch (item) {
@@ -670,7 +913,7 @@ Pt necklaceAt(double u) {
 }
 
 void necklace(cairo_t* cr, int item) {
-  const Rgb c = vivid(item, 3);
+  const Rgb c = makeupTone(9, item);
   if (item == 5) {  // choker
     cairo_rectangle(cr, -kNeckHalf - 2, -238, 2 * kNeckHalf + 4, 22);
     fillRgb(cr, c);
@@ -683,7 +926,8 @@ void necklace(cairo_t* cr, int item) {
     for (int i = 0; i <= 14; ++i) {
       const Pt p = necklaceAt(i / 14.0);
       pathCircle(cr, p.x, p.y, 9);
-      fillRadial(cr, p.x - 3, p.y + 3, 10, pal::kSnow, item == 1 ? c : kVivid[i % 9]);
+      fillRadial(cr, p.x - 3, p.y + 3, 10, pal::kSnow,
+                 item == 1 || i % 2 == 0 ? c : lighter(c, 0.5));
     }
   } else {
     cairo_new_sub_path(cr);
@@ -741,26 +985,24 @@ void necklace(cairo_t* cr, int item) {
   }
 }
 
-// Hairstyles: a cap over the head framing the face, plus the style's own locks.
+// Hairstyles: each covers her own bob (so none of it shows from under a new style) and frames
+// the face with its own bangs, plus the style's locks. All in the hair category's tones.
 struct HairStyle {
   int bangs;
   double bangDepth;
   int kind;
 };
-enum HairKind { kLong, kPigtails, kBun, kCurly, kSidePony, kBraids, kWavy, kPixie, kHighPony };
+enum HairKind { kLong, kPigtails, kBun, kCurly, kSidePony, kBraids, kWavy, kBobBow, kHighPony };
 constexpr HairStyle kHairStyles[] = {{4, 20, kLong},  {6, 16, kPigtails}, {3, 24, kBun},
                                      {7, 14, kCurly}, {2, 30, kSidePony}, {5, 18, kBraids},
-                                     {4, 22, kWavy},  {8, 12, kPixie},    {3, 26, kHighPony}};
-const Rgb kHairColours[] = {hex(0x8B4A1C), hex(0xF2B524), hex(0xC8381E),
-                            hex(0x2A2230), hex(0xFF5FA8), hex(0xFF7F1F),
-                            hex(0x8B3DE0), hex(0x2F7BEA), hex(0x16B39A)};
+                                     {4, 22, kWavy},  {8, 12, kBobBow},   {3, 26, kHighPony}};
 
 void curtain(cairo_t* cr, double side, double bottom, double wave) {
   cairo_new_sub_path(cr);
   cairo_move_to(cr, side * 150, 120);
-  cairo_curve_to(cr, side * 240, 60, side * 250, -200, side * 245, bottom);
+  cairo_curve_to(cr, side * 248, 60, side * 258, -200, side * 250, bottom);
   if (wave > 0) {
-    cairo_curve_to(cr, side * 220, bottom - 40, side * 180, bottom + 20, side * 150, bottom - 10);
+    cairo_curve_to(cr, side * 225, bottom - 40, side * 185, bottom + 20, side * 150, bottom - 10);
   } else {
     cairo_line_to(cr, side * 150, bottom);
   }
@@ -768,24 +1010,39 @@ void curtain(cairo_t* cr, double side, double bottom, double wave) {
   cairo_close_path(cr);
 }
 
+// A braid of overlapping plaits that ends in a band and a little tuft.
 void braid(cairo_t* cr, double side, Rgb c) {
-  for (int i = 0; i < 8; ++i) {
-    const double y = -60 - i * 62;
-    pathEllipse(cr, side * (205 + (i % 2) * 8), y, 34 - i * 1.5, 36);
-    fillHair(cr, c);
-    pathEllipse(cr, side * (205 + (i % 2) * 8), y, 34 - i * 1.5, 36);
+  constexpr int kPlaits = 8;
+  constexpr double kTop = -60;
+  constexpr double kStep = 58;
+  for (int i = 0; i < kPlaits; ++i) {
+    const double y = kTop - i * kStep;
+    const double x = side * (212 + (i % 2) * 6);
+    pathEllipse(cr, x, y, 36 - i * 1.5, 36);
+    fillHair(cr, c, true);
     strokeRgb(cr, darker(c, 0.3), 3);
   }
-  pathCircle(cr, side * 210, -560, 14);
-  fillRgb(cr, pal::kSnow);
+  const double end = kTop - (kPlaits - 1) * kStep - 30;
+  const double x = side * 214;
+  pathPolygon(cr, {{x - 16, end}, {x + 16, end}, {x + 24, end - 46}, {x - 24, end - 46}});
+  fillHair(cr, c, true);
+  strokeRgb(cr, darker(c, 0.3), 3);
+  pathRoundRectC(cr, x, end + 2, 46, 16, 8);
+  fillRgb(cr, lighter(c, 0.55));
 }
 
 void hair(cairo_t* cr, int item) {
   const HairStyle& s = kHairStyles[item - 1];
-  const Rgb c = kHairColours[item - 1];
+  const Rgb c = makeupTone(5, item);
+  const Rgb ribbon = lighter(c, 0.6);
   cairo_save(cr);
-  clipOutsideFace(cr, kHairline - (s.kind == kPixie ? 8 : 0), s.bangs, s.bangDepth);
-  // Locks that hang behind or beside the head first, then the cap.
+  // The style's bangs, never above her own fringe, so the fringe is always covered.
+  clipOutsideFace(cr, [&](double x) {
+    const double u = (x + kFace.faceRx) / (2 * kFace.faceRx);
+    const double mine = kHairline - s.bangDepth * std::fabs(std::sin(kPi * s.bangs * u));
+    return std::min(mine, ownFringe(x));
+  });
+  // Locks that hang beside the head first, then the bob-covering cap.
   switch (s.kind) {
     case kLong:
       curtain(cr, -1, -640, 0);
@@ -799,7 +1056,7 @@ void hair(cairo_t* cr, int item) {
       for (int i = 0; i < 5; ++i) {
         for (double side : {-1.0, 1.0}) {
           cairo_new_sub_path(cr);
-          cairo_arc(cr, side * 210, -120 - i * 110, 30, kPi * 0.4, kPi * 1.4);
+          cairo_arc(cr, side * 215, -120 - i * 110, 30, kPi * 0.4, kPi * 1.4);
           strokeRgb(cr, darker(c, 0.25), 4);
         }
       }
@@ -812,8 +1069,6 @@ void hair(cairo_t* cr, int item) {
         cairo_curve_to(cr, side * 230, -300, side * 200, -120, side * 170, -40);
         cairo_close_path(cr);
         fillHair(cr, c);
-        pathCircle(cr, side * 195, 30, 20);
-        fillRgb(cr, pal::kRed);
       }
       break;
     case kSidePony:
@@ -823,8 +1078,6 @@ void hair(cairo_t* cr, int item) {
       cairo_curve_to(cr, 270, -300, 240, -60, 175, 40);
       cairo_close_path(cr);
       fillHair(cr, c);
-      pathHeart(cr, 190, 140, 26);
-      fillRgb(cr, pal::kGold);
       break;
     case kBraids:
       braid(cr, -1, c);
@@ -837,14 +1090,13 @@ void hair(cairo_t* cr, int item) {
       cairo_curve_to(cr, 250, -100, 230, 160, 40, 240);
       cairo_close_path(cr);
       fillHair(cr, c);
-      pathEllipse(cr, 5, 268, 30, 18);
-      fillRgb(cr, pal::kBlue);
       break;
     default:
       break;
   }
-  capPath(cr, s.kind == kPixie ? 6 : 12);
+  bobPath(cr, 12);
   fillHair(cr, c);
+  hairStrands(cr, c);
   if (s.kind == kCurly) {
     for (int i = 0; i < 16; ++i) {
       const double a = -kPi * 0.25 + i * kPi * 1.5 / 15;
@@ -866,17 +1118,45 @@ void hair(cairo_t* cr, int item) {
     pathCircle(cr, 0, 290, 50);
     strokeRgb(cr, darker(c, 0.25), 5);
     pathHeart(cr, 70, 250, 28);
-    fillRgb(cr, pal::kPink);
-  }
-  if (s.kind == kPixie) {
-    for (int i = 0; i < 5; ++i) {
-      const double x = -150.0 + i * 60;
-      pathPolygon(cr, {{x, 190}, {x + 30, 110.0 - (i % 2) * 20}, {x + 70, 195}});
-    }
-    fillHair(cr, c);
+    fillRgb(cr, ribbon);
   }
   hairShine(cr, c);
   cairo_restore(cr);
+  // Ties and bows over the hair.
+  switch (s.kind) {
+    case kPigtails:
+      for (double side : {-1.0, 1.0}) {
+        pathCircle(cr, side * 192, 30, 22);
+        fillKeepRgb(cr, ribbon);
+        strokeRgb(cr, darker(c, 0.3), 3);
+      }
+      break;
+    case kSidePony:
+      pathHeart(cr, 192, 140, 28);
+      fillKeepRgb(cr, ribbon);
+      strokeRgb(cr, darker(c, 0.3), 3);
+      break;
+    case kHighPony:
+      pathEllipse(cr, 5, 268, 32, 19);
+      fillKeepRgb(cr, ribbon);
+      strokeRgb(cr, darker(c, 0.3), 3);
+      break;
+    case kBobBow:
+      for (double side : {-1.0, 1.0}) {
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, 60, 268);
+        cairo_curve_to(cr, 60 + side * 60, 340, 60 + side * 110, 290, 60 + side * 84, 232);
+        cairo_close_path(cr);
+        fillKeepRgb(cr, ribbon);
+        strokeRgb(cr, darker(c, 0.3), 4);
+      }
+      pathCircle(cr, 60, 268, 20);
+      fillKeepRgb(cr, lighter(c, 0.35));
+      strokeRgb(cr, darker(c, 0.3), 4);
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace
@@ -962,27 +1242,28 @@ void dressPath(cairo_t* cr, const DressStyle& s) {
   cairo_close_path(cr);
 }
 
-void dress(cairo_t* cr, int item) {
-  const DressStyle& s = kDresses[item - 1];
-  const Rgb c = vivid(item, 8);
-  // Sleeves under the bodice.
+// Sleeves go over the dress: long ones follow the arm down to the wrist.
+void sleeves(cairo_t* cr, const DressStyle& s, Rgb c) {
   for (double side : {-1.0, 1.0}) {
     if (s.sleeves == 1) {
       pathEllipse(cr, side * 190, kShoulderY - 40, 60, 62);
-      fillRadial(cr, side * 180, kShoulderY - 20, 70, lighter(c, 0.3), c);
+      fillRadial(cr, side * 180, kShoulderY - 20, 70, lighter(c, 0.3), c, true);
+      strokeRgb(cr, darker(c, 0.35), 4);
     } else if (s.sleeves == 2) {
-      pathPolygon(cr, {{side * 140, kShoulderY + 20},
-                       {side * 212, kShoulderY + 2},
-                       {side * 268, kHandRight.y + 60},
-                       {side * 206, kHandRight.y + 60},
-                       {side * 160, kShoulderY - 140}});
-      fillVertical(cr, kShoulderY, lighter(c, 0.15), kHandRight.y, darker(c, 0.1));
+      armBand(cr, side, kArmWidth + 18);
+      fillVertical(cr, kShoulderY, lighter(c, 0.15), kHandRight.y, darker(c, 0.1), true);
+      strokeRgb(cr, darker(c, 0.35), 4);
       if (s.fur) {
-        pathRoundRectC(cr, side * 237, kHandRight.y + 62, 80, 28, 14);
+        pathRoundRectC(cr, side * 234, kHandRight.y + 52, 86, 28, 14);
         fillRgb(cr, pal::kSnow);
       }
     }
   }
+}
+
+void dress(cairo_t* cr, int item) {
+  const DressStyle& s = kDresses[item - 1];
+  const Rgb c = dressTone(1, item);
   dressPath(cr, s);
   fillVertical(cr, kShoulderY, lighter(c, 0.2), s.hemY, darker(c, 0.15));
   cairo_save(cr);
@@ -1040,15 +1321,28 @@ void dress(cairo_t* cr, int item) {
   }
   dressPath(cr, s);
   strokeRgb(cr, darker(c, 0.35), 5);
+  // The arms hang in front of the skirt: the dress is open where they are, below the
+  // shoulders, so the hands show.
+  cairo_save(cr);
+  cairo_rectangle(cr, -4000, -4000, 8000, 4000 + kShoulderY - 110);
+  cairo_clip(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  for (double side : {-1.0, 1.0}) {
+    armSilhouette(cr, side, 3);
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+  sleeves(cr, s, c);
 }
 
 void bag(cairo_t* cr, int item) {
-  const Rgb c = vivid(item, 1);
+  const Rgb c = dressTone(2, item);
   const Pt h = kHandRight;
-  const Pt b = {h.x + 22, h.y - 130};
-  // Handle from the hand.
+  // The handle loops over her hand, the bag hangs just below it.
+  constexpr double kHandle = 52;
+  const Pt b = {h.x + 8, h.y - kHandle - 70};
   cairo_new_sub_path(cr);
-  cairo_arc(cr, b.x, b.y + 40, 52, 0, kPi);
+  cairo_arc(cr, b.x, b.y + 40, kHandle, 0, kPi);
   strokeRgb(cr, darker(c, 0.3), 12);
   switch (item) {
     case 1:
@@ -1148,7 +1442,7 @@ constexpr GoggleStyle kGoggles[] = {
 
 void goggles(cairo_t* cr, int item) {
   const GoggleStyle& s = kGoggles[item - 1];
-  const Rgb c = vivid(item, 5);
+  const Rgb c = dressTone(3, item);
   if (s.ski) {
     cairo_rectangle(cr, -kFace.faceRx - 30, kFace.eyeLeft.y - 20, 2 * kFace.faceRx + 60, 40);
     fillRgb(cr, darker(c, 0.2));
@@ -1190,7 +1484,7 @@ constexpr ShoeStyle kShoes[] = {{-1760, 0, true},  {-1500, 1, false}, {-1560, 2,
 
 void shoes(cairo_t* cr, int item) {
   const ShoeStyle& s = kShoes[item - 1];
-  const Rgb c = vivid(item, 0);
+  const Rgb c = dressTone(4, item);
   for (double side : {-1.0, 1.0}) {
     const double x = side * 68;
     if (s.kind == 3) {
@@ -1285,17 +1579,30 @@ Focus dressFocus(int category, int item) {
   return kFocus[std::clamp(category, 1, kDressCategories) - 1];
 }
 
-void drawThumbnail(cairo_t* cr, int w, int h, Focus focus, Body body, bool withBody,
+Rgb makeupColour(int category) {
+  return kMakeupColours[std::clamp(category, 1, kMakeupCategories) - 1];
+}
+
+Rgb dressColour(int category) {
+  return kDressColours[std::clamp(category, 1, kDressCategories) - 1];
+}
+
+void drawThumbnail(cairo_t* cr, int w, int h, Card card, Focus focus, Body body, bool withBody,
                    const std::function<void(cairo_t*)>& drawItem) {
   constexpr double kBorder = 5;
   constexpr double kRadius = 18;
+  // The card and its border end inside the canvas.
+  constexpr double kClearance = 3;
+  const double cx = w / 2.0 + card.shiftX;
+  const double cardW = card.width - kBorder - kClearance;
+  const double cardH = h - kBorder - kClearance;
   cairo_save(cr);
-  pathRoundRectC(cr, w / 2.0, h / 2.0, w - kBorder, h - kBorder, kRadius);
+  pathRoundRectC(cr, cx, h / 2.0, cardW, cardH, kRadius);
   fillVertical(cr, h, pal::kSnow, 0, pal::kIce, true);
   cairo_clip(cr);
   cairo_save(cr);
-  const double scale = (std::min(w, h) / 2.0 - kBorder) / focus.half;
-  cairo_translate(cr, w / 2.0, h / 2.0);
+  const double scale = (std::min(cardW, cardH) / 2.0 - kBorder) / focus.half;
+  cairo_translate(cr, cx, h / 2.0);
   cairo_scale(cr, scale, scale);
   cairo_translate(cr, -focus.centre.x, -focus.centre.y);
   if (withBody) {
@@ -1304,7 +1611,7 @@ void drawThumbnail(cairo_t* cr, int w, int h, Focus focus, Body body, bool withB
   drawItem(cr);
   cairo_restore(cr);
   cairo_reset_clip(cr);
-  pathRoundRectC(cr, w / 2.0, h / 2.0, w - kBorder, h - kBorder, kRadius);
+  pathRoundRectC(cr, cx, h / 2.0, cardW, cardH, kRadius);
   strokeRgb(cr, pal::kSky, kBorder);
   cairo_restore(cr);
 }

@@ -1,8 +1,10 @@
-// The one girl of the game, drawn from one parametric description. Every part is drawn in
+// The heroine of the game, drawn from one parametric description (her look: skin, eyes, hair
+// colour and style). Every scene that shows her draws her through these functions, so the
+// main menu, the spa, the makeup and the dress-up show the same girl. Every part is drawn in
 // "girl space": design units of the spa close-up, y up, origin at the centre of her face. A
 // framing places and scales girl space on a canvas; the spa face, the makeup portrait and the
-// full-length dress-up figure are three framings of the same drawing, so every worn item lands
-// on the body it belongs to.
+// full-length figures are framings of the same drawing, so every worn item lands on the body
+// it belongs to.
 #pragma once
 
 #include <cairo.h>
@@ -13,6 +15,15 @@
 
 namespace art::girl {
 
+// Her look. One value of it, `heroine()`, is the girl of the game.
+struct Look {
+  Rgb skin, skinLight, skinShade, blush;
+  Rgb iris, irisDark, ink;
+  Rgb hair, brow, lips;
+  Rgb clip;  // the snowflake clip in her hair
+};
+const Look& heroine();
+
 // Where the face centre lands (in the canvas's design units) and at what scale.
 struct Framing {
   Pt origin;
@@ -21,7 +32,7 @@ struct Framing {
 void applyFraming(cairo_t* cr, Framing f);
 
 enum class Body {
-  Spa,       // head and shoulders wrapped in a towel
+  Spa,       // head and shoulders wrapped in a towel, the hair held back by a headband
   Portrait,  // head to hips, for the makeup scene
   Full,      // head to feet, for the dress-up scene and the menu
 };
@@ -36,19 +47,24 @@ struct FaceGeometry {
   Pt earLeft, earRight;
   double faceRx, faceRy;
   Pt neckTop;
+  Pt handLeft, handRight;
 };
 const FaceGeometry& face();
 
-// The skin, face and base clothes; eye openings left transparent when `eyeHoles` is set (the
-// white part and the eye layer lie under the body and show through them).
+// Girl-space y below which the portrait ends (it runs under the makeup scene's tool panel).
+inline constexpr double kPortraitBottom = -860;
+
+// The skin, face, her own hair and base clothes; eye openings left transparent when `eyeHoles`
+// is set (the white part and the eye layer lie under the body and show through them).
 void drawBody(cairo_t* cr, Body body, bool eyeHoles);
-// Eye whites with the default brown iris.
+// Eye whites with her own irises.
 void drawEyes(cairo_t* cr);
 // The white sticker outline behind the figure plus the eyes.
 void drawWhitePart(cairo_t* cr, Body body);
-// The short base hair every framing starts with (hairstyles cover it).
-void drawBaseHair(cairo_t* cr);
-// Thin neat brows (the spa's bushy brows and the makeup brows lie over them).
+// Her own hair: the part behind the head (before the face) and the fringe with the clip.
+void drawOwnHairBack(cairo_t* cr);
+void drawOwnHairFront(cairo_t* cr);
+// Her own neat brows (the spa's bushy brows and the makeup brows lie over them).
 void drawBaseBrows(cairo_t* cr);
 
 // Makeup categories 1..9 (blush, eye shadow, brows, lashes, hair, eyes, lips, earrings,
@@ -60,6 +76,12 @@ void drawMakeupItem(cairo_t* cr, int category, int item);
 inline constexpr int kDressCategories = 4;
 void drawDressItem(cairo_t* cr, int category, int item);
 
+// The colour of a category: every item of it is drawn in this colour (with lighter and darker
+// tints, which the hue rotation keeps as tints of the rotated colour), so the colour slider's
+// track, drawn from this colour, shows exactly what the worn item becomes.
+Rgb makeupColour(int category);
+Rgb dressColour(int category);
+
 // The part of girl space a thumbnail of a category shows: centre and half extent.
 struct Focus {
   Pt centre;
@@ -69,9 +91,13 @@ Focus makeupFocus(int category);
 // The dress and shoe thumbnails fit the chosen item.
 Focus dressFocus(int category, int item);
 
-// A thumbnail card of w x h pixels showing `focus` of girl space: a soft card, the girl's body
-// behind the item when `withBody` is set, then whatever `drawItem` draws in girl space.
-void drawThumbnail(cairo_t* cr, int w, int h, Focus focus, Body body, bool withBody,
+// A thumbnail card of w x h pixels showing `focus` of girl space: a soft card `cardW` wide
+// (centred `shiftX` from the middle), the girl's body behind the item when `withBody` is set,
+// then whatever `drawItem` draws in girl space.
+struct Card {
+  double width, shiftX;
+};
+void drawThumbnail(cairo_t* cr, int w, int h, Card card, Focus focus, Body body, bool withBody,
                    const std::function<void(cairo_t*)>& drawItem);
 
 }  // namespace art::girl

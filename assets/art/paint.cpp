@@ -291,10 +291,11 @@ void softShadow(cairo_t* cr, double x, double y, double rx, double ry, double al
 }
 
 void roundButton(cairo_t* cr, double x, double y, double r, Rgb base) {
-  softShadow(cr, x, y - r * 0.12, r * 1.02, r * 1.0, 0.25);
-  pathCircle(cr, x, y, r * 0.96);
+  // The shadow fades out inside the button's square, so nothing is cut where the image ends.
+  softShadow(cr, x, y - r * 0.05, r * 0.93, r * 0.93, 0.3);
+  pathCircle(cr, x, y, r * 0.92);
   fillRgb(cr, pal::kSnow);
-  pathCircle(cr, x, y, r * 0.84);
+  pathCircle(cr, x, y, r * 0.81);
   fillRadial(cr, x - r * 0.25, y + r * 0.35, r * 1.2, lighter(base, 0.35), darker(base, 0.15));
   // Glossy highlight on the upper half.
   pathEllipse(cr, x, y + r * 0.42, r * 0.58, r * 0.28);
@@ -302,10 +303,11 @@ void roundButton(cairo_t* cr, double x, double y, double r, Rgb base) {
 }
 
 void pillButton(cairo_t* cr, double cx, double cy, double w, double h, Rgb base) {
-  softShadow(cr, cx, cy - h * 0.08, w * 0.55, h * 0.6, 0.22);
-  pathRoundRectC(cr, cx, cy, w * 0.98, h * 0.96, h * 0.45);
+  // Pill and shadow end inside the w x h box.
+  softShadow(cr, cx, cy - h * 0.06, w * 0.48, h * 0.42, 0.22);
+  pathRoundRectC(cr, cx, cy + h * 0.02, w * 0.94, h * 0.86, h * 0.42);
   fillRgb(cr, pal::kSnow);
-  pathRoundRectC(cr, cx, cy, w * 0.98 - 12, h * 0.96 - 12, h * 0.4);
+  pathRoundRectC(cr, cx, cy + h * 0.02, w * 0.94 - 12, h * 0.86 - 12, h * 0.36);
   fillVertical(cr, cy + h / 2, lighter(base, 0.3), cy - h / 2, darker(base, 0.15));
   pathRoundRectC(cr, cx, cy + h * 0.2, w * 0.8, h * 0.22, h * 0.11);
   fillRgb(cr, pal::kSnow, 0.25);
@@ -313,7 +315,9 @@ void pillButton(cairo_t* cr, double cx, double cy, double w, double h, Rgb base)
 
 void panel(cairo_t* cr, double cx, double cy, double w, double h, double radius, Rgb top,
            Rgb bottom, Rgb border, double borderWidth) {
-  pathRoundRectC(cr, cx, cy, w - borderWidth, h - borderWidth, radius);
+  // The border's outer edge stays a little inside the w x h box.
+  constexpr double kClearance = 3;
+  pathRoundRectC(cr, cx, cy, w - borderWidth - kClearance, h - borderWidth - kClearance, radius);
   fillVertical(cr, cy + h / 2, top, cy - h / 2, bottom, true);
   strokeRgb(cr, border, borderWidth);
 }

@@ -47,6 +47,7 @@ inline constexpr Rgb kPurple = hex(0x9B5DE5);
 inline constexpr Rgb kOrange = hex(0xFF8A3D);
 inline constexpr Rgb kTeal = hex(0x1FB5A8);
 inline constexpr Rgb kWood = hex(0xB07A4A);
+inline constexpr Rgb kPureRed = hex(0xFF0000);
 }  // namespace pal
 
 Rgb mix(Rgb a, Rgb b, double t);

@@ -84,6 +84,22 @@ bool Slider::init(Ref<Sprite> track, Ref<Sprite> progress, Ref<Sprite> thumb) {
   return true;
 }
 
+bool Slider::setTrackImages(const std::string& trackFile, const std::string& progressFile) {
+  if (!track_)
+    return false;
+  Ref<Sprite> progress = Sprite::create(progressFile);
+  if (!progress || !Sprite::create(trackFile))
+    return false;
+  track_->setTexture(trackFile);
+  // The progress sprite is cut to the thumb at every layout: remember the new image whole.
+  progressRect_ = progress->textureRect();
+  SpriteFrame* frame = progress->spriteFrame();
+  progressFrame_ = frame && frame->isTrimmed() ? frame : nullptr;
+  progress_->setTexture(progressFile);
+  layout();
+  return true;
+}
+
 void Slider::normaliseRanges() {
   if (max_ < min_)
     max_ = min_;

@@ -58,6 +58,10 @@ class Slider : public Control {
   void setMinimumAllowedValue(float v);
   void setMaximumAllowedValue(float v);
 
+  // Shows other track and progress images (same size as the first ones) at the same value,
+  // without firing. False, and nothing changes, when either image is missing.
+  bool setTrackImages(const std::string& trackFile, const std::string& progressFile);
+
   Sprite* trackSprite() const { return track_.get(); }
   Sprite* progressSprite() const { return progress_.get(); }
   Sprite* thumbSprite() const { return thumb_.get(); }

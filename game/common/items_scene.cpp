@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "game/app/scene_assets.h"
 #include "game/app/settings_keys.h"
+#include "game/common/hue_track.h"
 #include "game/layout/placements.h"
 
 using namespace items;
@@ -222,6 +223,7 @@ void ItemsScene::buildColourPanel() {
                       [this](eng::Control* sender, eng::Control::Event event) {
                         valueChangedCallback(sender, event);
                       });
+  showHueTrack(slider_.get(), c.categoryTrack, c.categoryProgress, 1);
   // Runs the handler once now, which also shows the panel at full size from the start.
   if (c.valueAtBuild)
     slider_->setValue(*category(1).colour);
@@ -273,6 +275,8 @@ void ItemsScene::showCategory(int i) {
     list->setPosition(l.out);
   current_ = i;
   selected_ = 0;
+  showHueTrack(slider_.get(), tables_.colour.categoryTrack, tables_.colour.categoryProgress,
+               currentNumber());
   setSliderValue(*category(currentNumber()).colour);
   if (eng::ScrollView* list = lists_[static_cast<std::size_t>(current_)].get()) {
     const float top = -(list->contentSize().height - list->viewSize().height);

@@ -83,6 +83,10 @@ struct ColourPanel {
   const char* sliderTrack;
   const char* sliderProgress;
   const char* sliderThumb;
+  // Each category's own track and progress ("%d": the category), shown while it is current:
+  // its colour through the hue rotation, so the track shows what the item becomes.
+  const char* categoryTrack;
+  const char* categoryProgress;
   eng::Vec2 position;
   float rotation;
   // Grows to full size after a wait; without it the panel shows when the slider first moves.

@@ -9,16 +9,8 @@
 
 #include "engine/render/program.h"
 #include "engine/render/sprite.h"
+#include "game/common/hue_matrix.h"
 
-// 3 x 3 matrices, row-major (row index first). rs, rc: sine and cosine of the rotation.
-void xRotateMat(float m[3][3], float rs, float rc);
-void yRotateMat(float m[3][3], float rs, float rc);
-void zRotateMat(float m[3][3], float rs, float rc);
-// c = b x a; c may be the same array as a or b.
-void matrixMult(float a[3][3], float b[3][3], float c[3][3]);
-void premultiplyAlpha(float m[3][3], float alpha);
-// The hue rotation by `angle` radians, written over m.
-void hueMatrix(float m[3][3], float angle);
 // The fragment shader source (GLSL ES 1.00).
 const char* colorRotationShaderBody();
 

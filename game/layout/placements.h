@@ -32,6 +32,11 @@ inline constexpr eng::Vec2 kWaterDrops{308, 607};
 inline constexpr eng::Vec2 kDirt1{321, 638}, kDirt2{309, 593};
 // The mask brush's tip, from the point the finger drags: the erase dot lands under the tip.
 inline constexpr eng::Vec2 kBrushTipOffset{-30, 65};
+// A shower in hand: its image (anchored at kShowerAnchor) and the water it sprays, from the
+// finger. The image is drawn so that the water leaves its head.
+inline constexpr eng::Vec2 kShowerHandOffset{-40, 50};
+inline constexpr eng::Vec2 kShowerAnchor{0.9f, 0.9f};
+inline constexpr eng::Vec2 kShowerWaterOffset{-30, 150};
 // The rest clock's hands turn about this point of the clock face (from its bottom-left).
 inline constexpr eng::Vec2 kClockPivot{112, 117};
 }  // namespace spa

@@ -95,6 +95,14 @@ std::set<std::string> expectedImages() {
     for (int j = 1; j <= 9; ++j)
       names.insert(fmt("MV_thumb_item_%d_%d.png", k, j));
   }
+  for (int k = 1; k <= 9; ++k) {
+    names.insert(fmt("hue_track_makeup_%d.png", k));
+    names.insert(fmt("hue_progress_makeup_%d.png", k));
+  }
+  for (int n = 1; n <= 4; ++n) {
+    names.insert(fmt("hue_track_dressup_%d.png", n));
+    names.insert(fmt("hue_progress_dressup_%d.png", n));
+  }
   for (int n = 1; n <= 4; ++n) {
     names.insert(fmt("Dressup_penal_Tool_%d.png", n));
     for (int j = 1; j <= 9; ++j)
@@ -304,6 +312,56 @@ TEST(AssetsArt, EveryMaskCoversAllCoveragePoints) {
       EXPECT_GT(alphaAt(img, kMaskX, kMaskY, p[0], p[1]), 128)
           << name << ": not opaque at (" << p[0] << ", " << p[1] << ")";
     }
+  }
+}
+
+// Images meant to run to the edge of their canvas: full-screen backgrounds and the panels and
+// strips that run off a screen edge. Every other image ends inside its canvas, so no straight
+// cut shows where the canvas ends.
+const std::set<std::string> kRunToTheEdge = {
+    // Full-screen backgrounds and the dimmer behind the rate-us popup.
+    "SP_Bg.png", "mainscreen_Background_2.png", "Level_Bg.png", "RP_BG.png", "spa_bg.png",
+    "MV_BG.png", "dressup_Bg.png", "BD_BG.png", "TD_BG.png",
+    // The banner's strip along the bottom edge, the tool panels along the bottom edge and the
+    // thumbnail panels along the right edge.
+    "Ad_Size.png", "Spa_Panel.png", "MV_tool_panel.png", "MV_thumb_panel.png",
+    "Drees_up_Boy_Panel.png"};
+
+// Where an image's outermost ring of pixels is not fully transparent: "left 3, top 12" counts
+// the opaque pixels per side, empty when the ring is clear.
+std::string pixelsOnTheBorder(const Image& img) {
+  int left = 0, right = 0, top = 0, bottom = 0;
+  for (int x = 0; x < img.w; ++x) {
+    top += img.alpha(x, 0) != 0;
+    bottom += img.alpha(x, img.h - 1) != 0;
+  }
+  for (int y = 0; y < img.h; ++y) {
+    left += img.alpha(0, y) != 0;
+    right += img.alpha(img.w - 1, y) != 0;
+  }
+  std::string sides;
+  for (const auto& [name, count] : {std::pair{"left", left}, std::pair{"right", right},
+                                    std::pair{"top", top}, std::pair{"bottom", bottom}}) {
+    if (count > 0)
+      sides += (sides.empty() ? "" : ", ") + std::string(name) + " " + std::to_string(count);
+  }
+  return sides;
+}
+
+TEST(AssetsArt, OnlyTheNamedImagesRunToTheirCanvasEdge) {
+  for (const auto& [name, img] : images()) {
+    if (!img.rgba8 || kRunToTheEdge.count(name) > 0)
+      continue;
+    const std::string sides = pixelsOnTheBorder(img);
+    EXPECT_TRUE(sides.empty()) << name
+                               << " is cut by its canvas (visible pixels on the border: " << sides
+                               << ")";
+  }
+  // The named ones are real images that do reach their edge, so the list stays short.
+  for (const std::string& name : kRunToTheEdge) {
+    ASSERT_TRUE(image(name).rgba8) << name;
+    EXPECT_FALSE(pixelsOnTheBorder(image(name)).empty())
+        << name << " does not reach its edge: take it off the list";
   }
 }
 
@@ -547,6 +605,292 @@ TEST(AssetsArt, SpaFacePartsSitWhereTheSceneCentresThem) {
     EXPECT_LT(std::abs(midY - p.y), p.reach) << p.name;
     EXPECT_GT(b.right - b.left, 0) << p.name << " is empty";
   }
+}
+
+// Pixel colour (straight RGB) of the sprite centred at (cx, cy) at design point (x, y).
+struct Rgb {
+  int r, g, b;
+};
+Rgb colourAt(const Image& img, double cx, double cy, double x, double y) {
+  const int px = static_cast<int>(x - (cx - img.w / 2.0));
+  const int py = static_cast<int>((cy + img.h / 2.0) - y);
+  const unsigned char* p = &img.rgba[(static_cast<size_t>(py) * img.w + px) * 4];
+  return {p[0], p[1], p[2]};
+}
+
+// The girl is one heroine: her skin, hair and eyes have the same colours wherever she is shown.
+// Each case says where the image puts her face centre (girl space, y up) and at what scale.
+TEST(AssetsArt, TheHeroineHasTheSameSkinHairAndEyesInEveryScene) {
+  struct Shown {
+    const char* image;  // the body, or the image that holds her eyes
+    double cx, cy;      // where the image's centre is, in its scene
+    double faceX, faceY, scale;
+  };
+  const Shown bodies[] = {
+      {"Spa_Char.png", 320, 568, 308, 595, 1.0},
+      {"MV_girl_body.png", 305, 568, 305, 748, 0.7},
+      {"Dress_up_char.png", 340, 618, 340, 958, 0.42},
+      {"MS_char_1.png", 220, 500, 220, 850, 0.44},
+  };
+  const Shown eyes[] = {
+      {"Spa_Char.png", 320, 568, 308, 595, 1.0},
+      {"MV_girl_White_Part.png", 305, 568, 305, 748, 0.7},
+      {"Dress_up_char_white_part.png", 340, 618, 340, 958, 0.42},
+      {"MS_char_1.png", 220, 500, 220, 850, 0.44},
+  };
+  struct Spot {
+    const char* what;
+    double x, y;  // girl space
+    bool inEyeImage;
+  };
+  const Spot spots[] = {
+      {"skin", 0, 70, false}, {"hair beside the cheek", -180, -120, false}, {"iris", -97, 5, true}};
+  constexpr int kTolerance = 14;
+  for (const Spot& spot : spots) {
+    const Shown* set = spot.inEyeImage ? eyes : bodies;
+    std::vector<Rgb> seen;
+    for (int i = 0; i < 4; ++i) {
+      const Shown& s = set[i];
+      const Image& img = image(s.image);
+      ASSERT_TRUE(img.rgba8) << s.image;
+      const double x = s.faceX + spot.x * s.scale;
+      const double y = s.faceY + spot.y * s.scale;
+      EXPECT_EQ(alphaAt(img, s.cx, s.cy, x, y), 255) << spot.what << " in " << s.image;
+      seen.push_back(colourAt(img, s.cx, s.cy, x, y));
+    }
+    for (int i = 1; i < 4; ++i) {
+      const Rgb& a = seen[0];
+      const Rgb& b = seen[i];
+      EXPECT_TRUE(std::abs(a.r - b.r) <= kTolerance && std::abs(a.g - b.g) <= kTolerance &&
+                  std::abs(a.b - b.b) <= kTolerance)
+          << spot.what << ": " << set[0].image << " (" << a.r << ", " << a.g << ", " << a.b
+          << ") but " << set[i].image << " (" << b.r << ", " << b.g << ", " << b.b << ")";
+    }
+  }
+}
+
+// Where the scenes put images near a screen edge, all of the picture stays on the screen.
+TEST(AssetsArt, ImagesPlacedNearTheEdgeStayOnTheScreen) {
+  struct Placed {
+    std::string name;
+    double x, y;
+  };
+  std::vector<Placed> placed = {{"Level_Map_1.png", 269, 206},
+                                {"Level_Map_2.png", 157, 588},
+                                {"Level_Map_3.png", 570, 428},
+                                {"Level_Map_4.png", 537, 816},
+                                {"Level_Map_5.png", 181, 1017}};
+  // Thumbnails in their lists: panel at x 575 (150 wide), list at x 45 in it, thumbnails at
+  // x 50 (makeup) and 60 (dress-up) in the list.
+  for (int k = 1; k <= 9; ++k) {
+    for (int j = 1; j <= 9; ++j)
+      placed.push_back({fmt("MV_thumb_item_%d_%d.png", k, j), 500 + 45 + 50, 625});
+  }
+  for (int n = 1; n <= 4; ++n) {
+    for (int j = 1; j <= 9; ++j)
+      placed.push_back({fmt("Dressup_panel_%d_%d.png", n, j), 500 + 45 + 60, 625});
+  }
+  for (const Placed& p : placed) {
+    const Image& img = image(p.name);
+    ASSERT_TRUE(img.rgba8) << p.name;
+    const Box b = opaqueBox(img, p.x, p.y, 8);
+    EXPECT_TRUE(b.left >= 0 && b.right <= 640 && b.bottom >= 0 && b.top <= 1136)
+        << p.name << " at (" << p.x << ", " << p.y << ") shows over [" << b.left << ".." << b.right
+        << "] x [" << b.bottom << ".." << b.top << "]";
+  }
+}
+
+// The page arrows of the decoration strips keep clear of the first and last thumbnails.
+TEST(AssetsArt, StripArrowsKeepClearOfTheThumbnails) {
+  struct Strip {
+    const char* scene;
+    std::string thumbnails;  // pattern of the category's thumbnails
+    int categories;
+    double y, arrowY;
+    double previousX, nextX;
+    double firstX, lastX;
+  };
+  const Strip strips[] = {
+      {"gift box", "BD_Thum_%d_%d.png", 6, 203, 204, 31, 611, 101, 541},
+      {"tree", "TD_Thum_%d_%d.png", 5, 950, 945, 27, 615, 101, 541},
+  };
+  constexpr double kGap = 2;
+  for (const Strip& s : strips) {
+    const Box previous = opaqueBox(image("TD_Previous.png"), s.previousX, s.arrowY, 8);
+    const Box next = opaqueBox(image("TD_Next.png"), s.nextX, s.arrowY, 8);
+    EXPECT_GE(previous.left, 0) << s.scene << ": the previous arrow runs off the screen";
+    EXPECT_LE(next.right, 640) << s.scene << ": the next arrow runs off the screen";
+    for (int c = 1; c <= s.categories; ++c) {
+      for (int k = 1; k <= 5; ++k) {
+        const std::string name = fmt(s.thumbnails.c_str(), c, k);
+        ASSERT_TRUE(image(name).rgba8) << name;
+        const Box first = opaqueBox(image(name), s.firstX, s.y, 8);
+        const Box last = opaqueBox(image(name), s.lastX, s.y, 8);
+        EXPECT_LE(previous.right + kGap, first.left)
+            << s.scene << ": the previous arrow overlaps " << name << " by "
+            << previous.right + kGap - first.left;
+        EXPECT_LE(last.right + kGap, next.left) << s.scene << ": the next arrow overlaps " << name
+                                                << " by " << last.right + kGap - next.left;
+      }
+    }
+  }
+}
+
+// The card and the sticker sit on every box shape: the wrapping is under their centres.
+TEST(AssetsArt, TheCardAndTheStickerLieOnEveryBoxShape) {
+  struct Places {
+    double cardX, cardY, stickerX, stickerY;
+  };
+  const Places places[5] = {{167, 779, 489, 798},
+                            {221, 784, 494, 741},
+                            {149, 772, 494, 751},
+                            {263, 446, 320, 792},
+                            {227, 798, 505, 743}};
+  for (int shape = 1; shape <= 5; ++shape) {
+    const Places& p = places[shape - 1];
+    for (int item = 0; item <= 5; ++item) {
+      const std::string name = fmt("BD_Main_2_%d_%d.png", shape, item);
+      const Image& wrap = image(name);
+      ASSERT_TRUE(wrap.rgba8) << name;
+      EXPECT_EQ(alphaAt(wrap, 320, 618, p.cardX, p.cardY), 255) << name << ": the card floats";
+      EXPECT_EQ(alphaAt(wrap, 320, 618, p.stickerX, p.stickerY), 255)
+          << name << ": the sticker floats";
+    }
+  }
+}
+
+// On the full-length figure the arms hang in front of every dress, so the hands show, and the
+// bag hangs from the right hand.
+TEST(AssetsArt, HandsShowOverTheDressesAndTheBagHangsFromTheHand) {
+  // The hands' centres on the figure: girl (+-238, -918) at scale 0.42 from (340, 958).
+  const double handY = 958 - 918 * 0.42;
+  const double hands[2] = {340 - 238 * 0.42, 340 + 238 * 0.42};
+  for (int j = 1; j <= 9; ++j) {
+    const std::string dress = fmt("dressup_use_item_1_%d.png", j);
+    for (double x : hands) {
+      EXPECT_EQ(alphaAt(image(dress), 340, 618, x, handY), 0)
+          << dress << " covers the hand at (" << x << ", " << handY << ")";
+    }
+    const std::string bag = fmt("dressup_use_item_2_%d.png", j);
+    const Image& img = image(bag);
+    ASSERT_TRUE(img.rgba8) << bag;
+    // Some of the bag (its handle) within the hand's reach.
+    constexpr double kReach = 14;
+    bool touches = false;
+    for (double dx = -kReach; dx <= kReach && !touches; dx += 1) {
+      for (double dy = -kReach; dy <= kReach && !touches; dy += 1) {
+        touches = dx * dx + dy * dy <= kReach * kReach &&
+                  alphaAt(img, 340, 618, hands[1] + dx, handY + dy) > 128;
+      }
+    }
+    EXPECT_TRUE(touches) << bag << " floats beside the hand";
+  }
+}
+
+// Opaque pieces of an image (alpha above 32), counted with 8-neighbour connectivity.
+int pieces(const Image& img) {
+  std::vector<int> seen(static_cast<size_t>(img.w) * img.h, 0);
+  int count = 0;
+  std::vector<std::pair<int, int>> stack;
+  for (int y = 0; y < img.h; ++y) {
+    for (int x = 0; x < img.w; ++x) {
+      if (seen[static_cast<size_t>(y) * img.w + x] || img.alpha(x, y) <= 32)
+        continue;
+      ++count;
+      stack.push_back({x, y});
+      seen[static_cast<size_t>(y) * img.w + x] = 1;
+      while (!stack.empty()) {
+        const auto [px, py] = stack.back();
+        stack.pop_back();
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = px + dx, ny = py + dy;
+            if (nx < 0 || ny < 0 || nx >= img.w || ny >= img.h)
+              continue;
+            const size_t i = static_cast<size_t>(ny) * img.w + nx;
+            if (!seen[i] && img.alpha(nx, ny) > 32) {
+              seen[i] = 1;
+              stack.push_back({nx, ny});
+            }
+          }
+        }
+      }
+    }
+  }
+  return count;
+}
+
+// A hairstyle is one piece of hair: no ties or dots float beside it.
+TEST(AssetsArt, EveryHairstyleIsOnePiece) {
+  for (int j = 1; j <= 9; ++j) {
+    for (const std::string& name :
+         {fmt("MV_use_item_5_%d.png", j), fmt("dressup_use_item_9_%d.png", j)}) {
+      ASSERT_TRUE(image(name).rgba8) << name;
+      EXPECT_EQ(pieces(image(name)), 1) << name;
+    }
+  }
+}
+
+// Held by its (0.9, 0.9) anchor 40 left of and 50 above the finger, a shower's head is where
+// the scene lets the water out: 30 left of and 150 above the finger.
+TEST(AssetsArt, TheWaterLeavesTheShowerHead) {
+  for (int t : {2, 4, 6}) {
+    const std::string name = fmt("use_tool_%d.png", t);
+    const Image& img = image(name);
+    ASSERT_TRUE(img.rgba8) << name;
+    // The finger at the origin: the image's centre lies where its anchor point is not.
+    const double anchorX = -40, anchorY = 50;
+    const double cx = anchorX + img.w * (0.5 - 0.9);
+    const double cy = anchorY + img.h * (0.5 - 0.9);
+    int near = 0;
+    for (double dx = -24; dx <= 24; dx += 4) {
+      for (double dy = 0; dy <= 40; dy += 4)
+        near += alphaAt(img, cx, cy, -30 + dx, 150 + dy) > 128;
+    }
+    EXPECT_GT(near, 20) << name << ": no shower head over the water's start";
+  }
+}
+
+// Images that look filled where the scene relies on it: the splash's loading track behind the
+// bar, and the rate-us panel (plain, so nothing on it reads as snow falling in front).
+TEST(AssetsArt, TheLoadingTrackIsSolidAndThePopupPanelPlain) {
+  const Image& track = image("SP_Loading_Back.png");
+  ASSERT_TRUE(track.rgba8);
+  for (int x = 20; x < track.w - 20; x += 10)
+    EXPECT_EQ(track.alpha(x, track.h / 2), 255) << "the track is see-through at x " << x;
+
+  const Image& panel = image("RP_Back_Panel.png");
+  ASSERT_TRUE(panel.rgba8);
+  constexpr int kInset = 60;  // inside the rounded corners and the border
+  constexpr int kTolerance = 3;
+  for (int y = kInset; y < panel.h - kInset; y += 4) {
+    // Row y from the top is design y h - y of the image centred on its own middle.
+    const Rgb row = colourAt(panel, panel.w / 2.0, panel.h / 2.0, kInset, panel.h - y);
+    for (int x = kInset; x < panel.w - kInset; x += 3) {
+      const Rgb c = colourAt(panel, panel.w / 2.0, panel.h / 2.0, x, panel.h - y);
+      EXPECT_TRUE(std::abs(c.r - row.r) <= kTolerance && std::abs(c.g - row.g) <= kTolerance &&
+                  std::abs(c.b - row.b) <= kTolerance)
+          << "the panel has a mark at (" << x << ", " << y << ")";
+    }
+  }
+}
+
+// The mask brush is soft: a solid middle and an alpha that falls off gradually to its rim.
+TEST(AssetsArt, TheMaskBrushIsSoft) {
+  const Image& dot = image("DOT.png");
+  ASSERT_TRUE(dot.rgba8);
+  const int c = dot.w / 2;
+  EXPECT_GT(dot.alpha(c, c), 128) << "the middle must clear the snapshot";
+  std::set<int> levels;
+  int previous = 255;
+  for (int x = c; x < dot.w; ++x) {
+    const int a = dot.alpha(x, c);
+    EXPECT_LE(a, previous) << "alpha rises again at " << x - c << " from the middle";
+    previous = a;
+    if (a > 0 && a < dot.alpha(c, c))
+      levels.insert(a);
+  }
+  EXPECT_GE(levels.size(), 6u) << "a hard edge, not a falloff";
 }
 
 int run(const std::vector<std::string>& args, pid_t* pid) {

@@ -89,6 +89,8 @@ inline constexpr const char* kColourPanel = "Color_Changes_Panle_img_bg.png";
 inline constexpr const char* kSliderTrack = "Color_Changes_Panle_img.png";
 inline constexpr const char* kSliderProgress = "Color_Changes_Panle1_img.png";
 inline constexpr const char* kSliderThumb = "Color_Changes_Buttons_img.png";
+inline constexpr const char* kHueTrack = "hue_track_makeup_%d.png";        // k
+inline constexpr const char* kHueProgress = "hue_progress_makeup_%d.png";  // k
 inline constexpr const char* kCompletion = "Complete_Particle.plist";
 }  // namespace files
 

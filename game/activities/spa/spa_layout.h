@@ -113,7 +113,7 @@ inline constexpr float kCoverageScale = 0.4f;
 inline constexpr float kFallingHairScale = 0.8f;
 inline constexpr float kProbeRestScale = 0.8f;
 inline constexpr float kSnowSpeed = 50;
-inline constexpr eng::Vec2 kShowerAnchor{0.9f, 0.9f};
+inline constexpr eng::Vec2 kShowerAnchor = layout::spa::kShowerAnchor;
 
 // Rest overlay colour.
 inline constexpr uint8_t kOverlayAlpha = 150;

@@ -91,8 +91,9 @@ struct ToolInfo {
 namespace tools {
 using I = IconWhileDragging;
 inline constexpr DragGeometry kMaskDrag{{0, 0}, 0.2f, {0, 0}, kDraggedGz, I::kLeave, {}};
-inline constexpr DragGeometry kShowerDrag{{-40, 50},  0.5f,     {-125, 50},
-                                          kDraggedGz, I::kHide, eng::Vec2{-30, 150}};
+inline constexpr DragGeometry kShowerDrag{
+    layout::spa::kShowerHandOffset, 0.5f, {-125, 50}, kDraggedGz, I::kHide,
+    layout::spa::kShowerWaterOffset};
 inline constexpr Finish kCheckAndPraise{true, true, false, {}};
 }  // namespace tools
 

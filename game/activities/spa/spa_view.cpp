@@ -136,7 +136,8 @@ bool spa_View::init() {
 
   layer_opacity();
 
-  face_.brushBlend = {GL_ZERO, GL_ONE_MINUS_DST_ALPHA};
+  // The dot's own alpha scales what it takes away, so the soft brush leaves soft edges.
+  face_.brushBlend = {GL_ZERO, GL_ONE_MINUS_SRC_ALPHA};
 
   effects_.completion = emitter(files::kCompletion);
   if (effects_.completion) {
