@@ -4,11 +4,15 @@
 #include <cmath>
 #include <vector>
 
+#include "game/layout/item_colours.h"
+
 namespace art::girl {
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// Her hair is the hair category's colour: a new style comes in her own colour.
+constexpr int kHairCategory = 5;
 
 // The heroine: warm peach skin, big amber-brown eyes, a caramel bob with a side fringe and a
 // little snowflake clip. Every scene that shows her draws this look.
@@ -20,7 +24,7 @@ constexpr Look kHeroine = {
     .iris = hex(0xB8743A),
     .irisDark = hex(0x5A3117),
     .ink = hex(0x3B2A3A),
-    .hair = hex(0xC8702E),
+    .hair = hex(layout::kMakeupColours[kHairCategory - 1]),
     .brow = hex(0x8E5533),
     .lips = hex(0xE8607C),
     .clip = hex(0x7CC6F2),
@@ -593,14 +597,14 @@ void drawWhitePart(cairo_t* cr, Body body) {
 
 namespace {
 
-// Category colours, saturated so the hue slider shows: blush, eye shadow, brows, lashes, hair
-// (her own colour), eyes, lips, earrings, necklace.
-const Rgb kMakeupColours[kMakeupCategories] = {hex(0xFF5C8A), hex(0x9B5DE5), hex(0x8E5533),
-                                               hex(0x4A2F86), kHeroine.hair, hex(0x2F8FE0),
-                                               hex(0xE8305A), hex(0xF2B52A), hex(0x22B5A5)};
-// Dress, bag, goggles, shoes.
-const Rgb kDressColours[kDressCategories] = {hex(0xE0409A), hex(0xE23B44), hex(0x1FA8D8),
-                                             hex(0x8A5CE6)};
+// Category colours (shared with the scenes' tests), saturated so the hue slider shows.
+const Rgb kMakeupColours[kMakeupCategories] = {
+    hex(layout::kMakeupColours[0]), hex(layout::kMakeupColours[1]), hex(layout::kMakeupColours[2]),
+    hex(layout::kMakeupColours[3]), hex(layout::kMakeupColours[4]), hex(layout::kMakeupColours[5]),
+    hex(layout::kMakeupColours[6]), hex(layout::kMakeupColours[7]), hex(layout::kMakeupColours[8])};
+const Rgb kDressColours[kDressCategories] = {
+    hex(layout::kDressColours[0]), hex(layout::kDressColours[1]), hex(layout::kDressColours[2]),
+    hex(layout::kDressColours[3])};
 
 // The items of a category in lighter and darker tints of its colour: a tint is a mix with
 // white or black, which the hue rotation (it keeps greys) turns into the same tint of the

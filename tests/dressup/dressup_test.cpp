@@ -273,6 +273,24 @@ TEST_F(DressupTest, CategoryButtonAppliesItsStoredColourAndScrollsToTheTop) {
   EXPECT_FLOAT_EQ(scene_->itemLayer(2)->getHue(), static_cast<float>(0.6f * kTwoPi));
 }
 
+// The colour slider's track is the current category's: its colour through the hue rotation.
+TEST_F(DressupTest, TheSliderShowsTheCurrentCategorysTrack) {
+  build();
+  const auto shown = [](const eng::Sprite* s) {
+    return s && s->texture() ? s->imageName() : std::string("(none)");
+  };
+  eng::Slider* slider = scene_->colourSlider();
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(shown(slider->trackSprite()), "hue_track_dressup_1.png");
+  for (int n : {3, 2, 4, 1}) {
+    tap(button(n));
+    seconds(0.5);
+    EXPECT_EQ(shown(slider->trackSprite()), "hue_track_dressup_" + std::to_string(n) + ".png");
+    EXPECT_EQ(shown(slider->progressSprite()),
+              "hue_progress_dressup_" + std::to_string(n) + ".png");
+  }
+}
+
 TEST_F(DressupTest, DragOrLiftOutsideTheListNeverChooses) {
   build();
   const eng::Vec2 at = thumb(9);

@@ -1,6 +1,10 @@
 // The colour slider on the real GL frame, and screenshots of the girl for looking at.
 
+#include <algorithm>
 #include <cmath>
+
+#include "engine/ui/slider.h"
+#include "game/layout/item_colours.h"
 
 #include "makeup_fixture.h"
 
@@ -69,6 +73,45 @@ TEST_F(MakeupTest, DraggingTheSliderRecoloursAPureRedItem) {
   }
   EXPECT_EQ(scene->currentCategory(), 0) << "a slider touch is no category tap";
   EXPECT_EQ(scene->selectedItem(), 0);
+}
+
+// The slider's track shows what the worn item becomes: an item in its category's colour,
+// recoloured with the thumb at v, looks on the screen like the track does at v.
+TEST_F(MakeupTest, TheTrackShowsTheColourTheItemBecomes) {
+  Makeup* scene = openSettled();
+  ASSERT_NE(scene, nullptr);
+  eng::Slider* slider = scene->colourSlider();
+  ASSERT_NE(slider, nullptr);
+  constexpr int kSide = 40;
+  constexpr int kTolerance = 8;
+  for (int k : {1, 2, 5}) {
+    SCOPED_TRACE(testing::Message() << "category " << k);
+    goToCategory(scene, k);
+    const std::string trackName = textureOf(slider->trackSprite());
+    EXPECT_EQ(trackName, "hue_track_makeup_" + std::to_string(k) + ".png");
+    eng::Image track;
+    ASSERT_TRUE(eng::loadPngFile(std::string(GLIMMORA_RESOURCES_DIR) + "/" + trackName, &track));
+    const unsigned c = layout::kMakeupColours[k - 1];
+    eng::Ref<eng::Texture2D> solid =
+        solidTexture(static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                     static_cast<uint8_t>(c), kSide);
+    ASSERT_TRUE(solid);
+    SpriteWithHue* item = scene->itemLayer(k);
+    item->setTexture(solid.get());
+    item->setTextureRect(eng::Rect(0, 0, kSide, kSide));
+    const eng::Vec2 at = centreOf(item);
+    for (float v : {0.15f, 0.4f, 0.7f, 0.9f}) {
+      drag(sliderPoint(slider, 0.5f), sliderPoint(slider, v), 0.2);
+      const Rgb got = pixelAt(screenshot("track.png"), at);
+      const int column = std::min(track.width - 1, static_cast<int>(slider->value() * track.width));
+      const uint8_t* shown = track.pixel(column, track.height / 2);
+      EXPECT_NEAR(got.r, shown[0], kTolerance) << "value " << slider->value();
+      EXPECT_NEAR(got.g, shown[1], kTolerance) << "value " << slider->value();
+      EXPECT_NEAR(got.b, shown[2], kTolerance) << "value " << slider->value();
+    }
+    // The next category's item lies under this one: put its own image back.
+    item->setTexture(std::string("MV_use_item_") + std::to_string(k) + "_0.png");
+  }
 }
 
 // Not a check of pixels: pictures of the girl to look at (build/screenshots/makeup/).

@@ -177,6 +177,14 @@ TEST_F(SpaTest, PartialMaskStrokeLeavesTheSavedSnapshotTransparentAlongItOnly) {
     ASSERT_EQ(alpha(before, x, y), 255) << x << ", " << y;
     EXPECT_EQ(alpha(after, x, y), 255) << "away from the stroke at " << x << ", " << y;
   }
+  // The brush is soft: across the stroke the snapshot goes from kept to cleared through
+  // partly cleared pixels on each side, not in one step.
+  int partly = 0;
+  for (int y = strokeY - 45; y <= strokeY + 45; ++y) {
+    const int a = alpha(after, 340, y);
+    partly += a > 0 && a < 255;
+  }
+  EXPECT_GE(partly, 6) << "a hard-edged stroke";
   // Turning pages redraws the snapshot whole.
   up(to);
   turnTo(1);

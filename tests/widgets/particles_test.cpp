@@ -294,6 +294,64 @@ TEST_F(ParticlesTest, KeysAreReadUnknownKeysIgnoredMissingKeysNeutral) {
   EXPECT_EQ(bare->blend, BlendFunc::alphaPremultiplied());
 }
 
+// With a palette every particle is one of its colours from birth to death, whatever the
+// start and finish colours' red, green and blue say; a bad palette is a damaged file.
+TEST_F(ParticlesTest, APaletteGivesEachParticleOneOfItsColours) {
+  writeSolidPng("square.png", 8, 8, {255, 255, 255, 255});
+  const Emitter e{"palette", 0, 40, 2.0, -1};
+  const std::string file = writeEmitter(
+      e, {{"textureFileName", "<string>" + path("square.png") + "</string>"},
+          {"sourcePositionVariancex", real(200)},
+          {"sourcePositionVariancey", real(200)},
+          {"startColorRed", real(0.5)},
+          {"startColorGreen", real(0.5)},
+          {"startColorBlue", real(0.5)},
+          {"startColorVarianceRed", real(0.5)},
+          {"finishColorRed", real(0.3)},
+          {"finishColorGreen", real(0.9)},
+          {"startColorPalette", "<array><string>#FF0000</string><string>0000FF</string></array>"}});
+  std::string error;
+  const std::optional<ParticleConfig> c = loadParticleFile(file, &error);
+  ASSERT_TRUE(c) << error;
+  ASSERT_EQ(c->startColorPalette.size(), 2u);
+  EXPECT_EQ(c->startColorPalette[0], (Color4F{1, 0, 0, 1}));
+  EXPECT_EQ(c->startColorPalette[1], (Color4F{0, 0, 1, 1}));
+
+  Ref<ParticleSystem> emitter = ParticleSystem::create(file);
+  ASSERT_TRUE(emitter);
+  emitter->setPosition(320, 568);
+  scene->addChild(emitter);
+  Director::instance().runFor(1.5);
+  ASSERT_GT(emitter->particleCount(), 20);
+  const Image screen = drawAndRead();
+  // Over the black screen a particle's pixels are pure red or pure blue (edges darker); only
+  // where two particles of different colours overlap by part of a pixel do the two mix.
+  int red = 0, blue = 0, other = 0;
+  for (int y = 0; y < screen.height; ++y) {
+    for (int x = 0; x < screen.width; ++x) {
+      const uint8_t* p = screen.pixel(x, y);
+      if (p[0] < 8 && p[1] < 8 && p[2] < 8)
+        continue;  // the cleared background
+      if (p[1] < 8 && p[2] < 8)
+        ++red;
+      else if (p[0] < 8 && p[1] < 8)
+        ++blue;
+      else
+        ++other;
+    }
+  }
+  EXPECT_GT(red, 0);
+  EXPECT_GT(blue, 0);
+  EXPECT_LT(other, (red + blue) / 20) << "colours outside the palette";
+
+  for (const char* bad :
+       {"<string>#FF0000</string>", "<array><string>#F00</string></array>",
+        "<array><string>#GG0000</string></array>", "<array><real>1</real></array>"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(loadParticleFile(writeFile("bad.plist", plistText({{"startColorPalette", bad}}))));
+  }
+}
+
 TEST_F(ParticlesTest, AllParticlesOfOneEmitterDrawWithOneCall) {
   writeSolidPng("dot.png", 8, 8, {255, 255, 255, 255});
   Director& d = Director::instance();

@@ -79,6 +79,31 @@ TEST_F(SliderTest, TheProgressImageFillsUpToTheThumb) {
   EXPECT_EQ(slider->thumbSprite()->position().x, kTrackWidth / 2);
 }
 
+// Other track and progress images (a colour slider showing the current category's colours):
+// the value, the thumb and the handlers stay; the new images draw, the progress still cut at
+// the thumb. A missing image changes nothing.
+TEST_F(SliderTest, OtherTrackImagesShowAtTheSameValueWithoutFiring) {
+  slider->setValue(0.5f);
+  fired.clear();
+  ASSERT_TRUE(slider->setTrackImages(writeSolidPng("track2.png", 200, 20, {0, 0, 200, 255}),
+                                     writeSolidPng("progress2.png", 200, 20, {0, 200, 0, 255})));
+  EXPECT_TRUE(fired.empty());
+  EXPECT_EQ(slider->value(), 0.5f);
+  const Image screen = drawAndRead();
+  EXPECT_EQ(pixelAt(screen, 260, 292), (Rgba{0, 200, 0, 255})) << "new progress left of the thumb";
+  EXPECT_EQ(pixelAt(screen, 380, 292), (Rgba{0, 0, 200, 255})) << "new track right of it";
+  EXPECT_NEAR(slider->progressSprite()->contentSize().width, kTrackWidth / 2, 0.01);
+
+  slider->setValue(0.75f);
+  EXPECT_NEAR(slider->progressSprite()->contentSize().width, kTrackWidth * 0.75f, 0.01);
+
+  EXPECT_FALSE(slider->setTrackImages(path("no-such-track.png"), path("progress2.png")));
+  EXPECT_FALSE(slider->setTrackImages(path("track2.png"), path("no-such-progress.png")));
+  const Image after = drawAndRead();
+  EXPECT_EQ(pixelAt(after, 400, 292), (Rgba{0, 0, 200, 255})) << "unchanged track";
+  EXPECT_EQ(pixelAt(after, 260, 292), (Rgba{0, 200, 0, 255})) << "unchanged progress";
+}
+
 // Dragging the thumb from one end to the other sweeps the whole range, in order, claiming the
 // touch; a turned slider (the makeup scene's, rotated -90 degrees) works along its own axis.
 TEST_F(SliderTest, DraggingFromOneEndToTheOtherSweepsTheRange) {
