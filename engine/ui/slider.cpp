@@ -94,7 +94,7 @@ bool Slider::setTrackImages(const std::string& trackFile, const std::string& pro
   // The progress sprite is cut to the thumb at every layout: remember the new image whole.
   progressRect_ = progress->textureRect();
   SpriteFrame* frame = progress->spriteFrame();
-  progressFrame_ = frame && frame->isTrimmed() ? frame : nullptr;
+  progressFrame_ = frame && frame->isTrimmed() ? Ref<SpriteFrame>(frame) : nullptr;
   progress_->setTexture(progressFile);
   layout();
   return true;
