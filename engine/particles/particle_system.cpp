@@ -324,8 +324,20 @@ Texture2D* ParticleSystem::fallbackTexture() {
   return particleDotTexture();
 }
 
+namespace {
+bool gAllHidden = false;
+}  // namespace
+
+void ParticleSystem::setAllHidden(bool hidden) {
+  gAllHidden = hidden;
+}
+
+bool ParticleSystem::allHidden() {
+  return gAllHidden;
+}
+
 void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
-  if (particles_.empty())
+  if (particles_.empty() || gAllHidden)
     return;
   Texture2D* texture = texture_ ? texture_.get() : fallbackTexture();
   if (!texture)

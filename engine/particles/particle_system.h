@@ -73,6 +73,11 @@ class ParticleSystem : public Node {
   BlendFunc blendFunc() const { return blend_; }
   void setBlendFunc(BlendFunc blend) { blend_ = blend; }
 
+  // While set, no emitter draws (each still runs as usual): pictures of a scene that do not
+  // depend on where its particles happen to be.
+  static void setAllHidden(bool hidden);
+  static bool allHidden();
+
   // Advances the emitter by `deltaSeconds` (the every-frame timer calls this).
   void update(float deltaSeconds);
 

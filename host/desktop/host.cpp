@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/net/http_client.h"
+#include "engine/particles/particle_system.h"
 #include "engine/platform/desktop/desktop_url_opener.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_frame_cache.h"
@@ -150,6 +151,7 @@ bool Host::preparePaths() {
 // for: nobody sees the others, and on the software rasteriser they cost most of a run.
 // Screenshots draw the current state themselves.
 void Host::installFrameDrawer() {
+  eng::ParticleSystem::setAllHidden(options_.hideParticles);
   eng::Renderer* renderer = &frontend_->renderer();
   const int interval = headless_ && !options_.drawAllFrames ? kHeadlessDrawInterval : 1;
   eng::Director::instance().setFrameDrawer([renderer, interval,

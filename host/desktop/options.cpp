@@ -113,6 +113,11 @@ const std::vector<OptionSpec>& optionTable() {
          o.drawAllFrames = true;
          return std::string();
        }},
+      {"--hide-particles", "", "particles (bursts, snow, glows) run but are not drawn",
+       [](HostOptions& o, const std::string&) {
+         o.hideParticles = true;
+         return std::string();
+       }},
       {"--help", "", "show this text",
        [](HostOptions& o, const std::string&) {
          o.action = HostOptions::Action::Help;

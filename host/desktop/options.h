@@ -25,6 +25,8 @@ struct HostOptions {
   bool urlsOpen = true;  // headless URL opener: answer "opened" or "failed"
   // Headless: draw every frame, not only those looked at.
   bool drawAllFrames = false;
+  // Particles run but are not drawn (pictures that do not depend on them).
+  bool hideParticles = false;
   // The ad-configuration server to ask (plain http allowed, for local servers). Without it
   // the desktop host has no network at all, so no run ever leaves the machine.
   std::string adServerUrl;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -390,6 +391,27 @@ TEST(HostRun, NoDisplayMeansHeadless) {
   ASSERT_TRUE(size) << runText(args, r);
   EXPECT_EQ(size->width, 640);
   EXPECT_EQ(size->height, 1136);
+}
+
+// With --hide-particles the main menu's falling snow and shine are not drawn: two runs whose
+// random numbers differ show the same picture; without it their snow differs.
+TEST(HostRun, HiddenParticlesMakeThePictureIndependentOfTheRandomNumbers) {
+  const auto shoot = [](bool hidden, const std::string& seed) {
+    Sandbox sandbox;
+    RunOptions options;
+    options.stdinText = "wait 8\nexpect-scene Main_Scrren\nscreenshot menu.png\n";
+    std::vector<std::string> args = {"--headless", "--seed", seed, "--script", "-"};
+    if (hidden)
+      args.push_back("--hide-particles");
+    const RunResult r = runGlimmora(args, sandbox, options);
+    EXPECT_EQ(r.exitCode, 0) << runText(args, r);
+    std::ifstream in(sandbox.out("menu.png"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string hiddenA = shoot(true, "1"), hiddenB = shoot(true, "2");
+  ASSERT_FALSE(hiddenA.empty());
+  EXPECT_EQ(hiddenA, hiddenB);
+  EXPECT_NE(shoot(false, "1"), shoot(false, "2")) << "the snow falls where the seed says";
 }
 
 // Headless URLs go to the scripted opener, which answers as --urls says. The main menu's "more"
