@@ -1541,7 +1541,12 @@ void drawDressItem(cairo_t* cr, int category, int item) {
   cairo_save(cr);
   switch (category) {
     case 1:
+      // Drawn on its own and then laid over what is there: the openings for the arms are cut
+      // out of the dress only, not out of a body drawn on the same canvas.
+      cairo_push_group(cr);
       dress(cr, item);
+      cairo_pop_group_to_source(cr);
+      cairo_paint(cr);
       break;
     case 2:
       bag(cr, item);
