@@ -108,6 +108,9 @@ constexpr int kMaxBannerPixels = 300;
 constexpr int kAbsurdBannerPixels = 5000;
 constexpr int kAbsurdBannerPercent = 5;
 
+// How the per-scene counts name the moments between two scenes.
+constexpr const char* kTransitionName = "(transition)";
+
 // What a crash or failed check shows, and how much of one event is kept for it.
 constexpr int kReplayEvents = 50;
 constexpr std::size_t kMaxEventText = 4096;
@@ -381,6 +384,8 @@ class Monkey {
   bool checkAlive(std::optional<std::uint64_t> framesBefore, std::string* why);
   bool checkSettingsFile(std::string* why);
   void record(long number, const std::string& lines);
+  // One event delivered to `scene` (empty: during a transition between two).
+  void countEventFor(const std::string& scene);
   int failed(const std::string& why);
   void openReplayFile();
 
@@ -391,6 +396,8 @@ class Monkey {
   eng::Random random_;
   ParseState state_;
   std::vector<std::string> scenesVisited_;
+  // Events by the scene running when each began, in the order the scenes were first met.
+  std::vector<std::pair<std::string, long>> eventsPerScene_;
   bool levelOpen_[keys::kLevelCount + 1] = {};
   int replayFd_ = -1;
 };
@@ -644,6 +651,17 @@ bool Monkey::checkSettingsFile(std::string* why) {
   return true;
 }
 
+void Monkey::countEventFor(const std::string& scene) {
+  const std::string name = scene.empty() ? kTransitionName : scene;
+  for (auto& [known, count] : eventsPerScene_) {
+    if (known == name) {
+      ++count;
+      return;
+    }
+  }
+  eventsPerScene_.emplace_back(name, 1);
+}
+
 void Monkey::record(long number, const std::string& lines) {
   const long slot = (gCrash.newest + 1) % kReplayEvents;
   std::string text = lines;
@@ -718,6 +736,7 @@ int Monkey::run(const ParsedScript* setup) {
 
   eng::Director& director = eng::Director::instance();
   for (long number = 1; number <= options_.monkeyEvents; ++number) {
+    countEventFor(runningLayerName());
     const std::string lines = makeEvent();
     record(number, lines);
     const std::uint64_t framesBefore = director.frameCount();
@@ -745,6 +764,10 @@ int Monkey::run(const ParsedScript* setup) {
                 unlocked, keys::kLevelCount, static_cast<unsigned long long>(director.frameCount()),
                 director.time());
   host_.print(summary + scenes + tail);
+  std::string perScene;
+  for (const auto& [scene, count] : eventsPerScene_)
+    perScene += (perScene.empty() ? "" : ", ") + scene + " " + std::to_string(count);
+  host_.print("monkey: events per scene: " + perScene);
 
   if (replayFd_ >= 0) {
     ::close(replayFd_);

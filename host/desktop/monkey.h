@@ -10,7 +10,9 @@
 // advance, a scene runs, no unlocked level is locked again); at the end, that the settings file
 // reads back with every "Level_%d_open" 0 or 1. A failed check or a crash prints the seed and
 // the last events as a script; the whole run is kept as "monkey-<seed>.script" in the output
-// directory while it runs (removed after a run that passed).
+// directory while it runs (removed after a run that passed). A run that passed prints a summary
+// and how many events each scene received ("monkey: events per scene: SplashScreen 12, ...",
+// counted by the scene running when the event began).
 //
 // The repeat run (`--repeat N`) plays a script N times in one process, starting the game afresh
 // before every round after the first (as a recreated activity would), and prints the resident

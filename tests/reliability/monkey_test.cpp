@@ -11,6 +11,8 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <map>
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -29,6 +31,9 @@ using reliability::lines;
 using reliability::readFile;
 using reliability::runHeadless;
 
+// The setup that takes a run to the gallery (this folder's script).
+constexpr const char* kToGallery = "to_gallery.script";
+
 // Fewer events where everything runs many times slower.
 constexpr int kEventsPerSeed = reliability::kSanitized ? 500 : 2000;
 
@@ -37,6 +42,7 @@ struct SeedRun {
   bool allLevelsOpen;  // false: a first launch
   std::vector<std::string> extraArgs;
   int minScenes;  // splash, menu and map at least; with the levels open, activities too
+  std::vector<std::string> scenesWithEvents = {};  // besides the map
 };
 
 std::string summaryLine(const std::string& out) {
@@ -45,6 +51,25 @@ std::string summaryLine(const std::string& out) {
       return line;
   }
   return {};
+}
+
+// "monkey: events per scene: SplashScreen 12, Main_Scrren 301, ..." as scene -> count.
+std::map<std::string, long> eventsPerScene(const std::string& out) {
+  constexpr std::string_view kPrefix = "monkey: events per scene: ";
+  std::map<std::string, long> counts;
+  for (const std::string& line : lines(out)) {
+    if (line.rfind(kPrefix, 0) != 0)
+      continue;
+    std::istringstream entries(line.substr(kPrefix.size()));
+    for (std::string entry; std::getline(entries, entry, ',');) {
+      std::istringstream words(entry);
+      std::string scene;
+      long count = 0;
+      if (words >> scene >> count)
+        counts[scene] = count;
+    }
+  }
+  return counts;
 }
 
 int scenesVisited(const std::string& summary) {
@@ -67,18 +92,24 @@ RunResult runMonkey(const Sandbox& sandbox, std::uint32_t seed, int events, bool
 
 TEST(MonkeyTest, SeedsSurviveTheirEvents) {
   const std::vector<SeedRun> runs = {
-      {101, true, {}, 4},
+      // The gallery is reached only through a finished tree: this run starts there.
+      {101, true, {"--script", kToGallery}, 4, {"Game_Over_Scean"}},
       // Every frame drawn, for what only drawing shows.
       {102, true, {"--draw-all-frames", "--window-size", reliability::kTinyView}, 4},
-      {103, false, {}, 3},
+      {103, false, {}, 3, {"SplashScreen", "Main_Scrren"}},
   };
   std::vector<std::unique_ptr<Sandbox>> sandboxes;
   std::vector<std::future<RunResult>> results;
   for (const SeedRun& run : runs) {
     sandboxes.push_back(std::make_unique<Sandbox>());
     const Sandbox& sandbox = *sandboxes.back();
-    results.push_back(std::async(std::launch::async, [&sandbox, run] {
-      return runMonkey(sandbox, run.seed, kEventsPerSeed, run.allLevelsOpen, run.extraArgs);
+    SeedRun here = run;
+    for (std::string& arg : here.extraArgs) {
+      if (arg == kToGallery)
+        arg = sandbox.write(kToGallery, reliability::scriptHere(kToGallery));
+    }
+    results.push_back(std::async(std::launch::async, [&sandbox, here] {
+      return runMonkey(sandbox, here.seed, kEventsPerSeed, here.allLevelsOpen, here.extraArgs);
     }));
   }
   for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -91,6 +122,19 @@ TEST(MonkeyTest, SeedsSurviveTheirEvents) {
               std::string::npos)
         << summary;
     EXPECT_GE(scenesVisited(summary), runs[i].minScenes) << summary;
+    // Every event is counted once, under the scene it was delivered to.
+    const std::map<std::string, long> perScene = eventsPerScene(result.out);
+    long counted = 0;
+    for (const auto& [scene, count] : perScene)
+      counted += count;
+    EXPECT_EQ(counted, kEventsPerSeed) << result.out;
+    std::vector<std::string> want = runs[i].scenesWithEvents;
+    want.push_back("Level_Screen");
+    for (const std::string& scene : want) {
+      EXPECT_GT(perScene.count(scene) ? perScene.at(scene) : 0, 0)
+          << "no event reached " << scene << "\n"
+          << result.out;
+    }
     std::printf("%s\n", summary.c_str());
     // A run that passed leaves no replay file behind.
     EXPECT_FALSE(host_test::fileExists(
