@@ -121,39 +121,71 @@ PixelBox DrawnList::box(std::size_t i, int width, int height) const {
 void DamageRegion::add(PixelBox box) {
   if (box.w <= 0 || box.h <= 0)
     return;
-  // Join every box it touches (the joined box may touch more).
-  for (std::size_t k = 0; k < boxes_.size();) {
-    if (touches(boxes_[k], box)) {
-      box = unite(boxes_[k], box);
-      boxes_.erase(boxes_.begin() + static_cast<std::ptrdiff_t>(k));
-      k = 0;
-    } else {
-      ++k;
-    }
-  }
-  if (boxes_.size() < kMaxBoxes) {
-    boxes_.push_back(box);
-    return;
-  }
-  // Too many: join the two (of the boxes and the new one) whose union adds the least.
-  boxes_.push_back(box);
-  std::size_t bestA = 0, bestB = 1;
-  int64_t bestCost = INT64_MAX;
-  for (std::size_t a = 0; a < boxes_.size(); ++a) {
-    for (std::size_t b = a + 1; b < boxes_.size(); ++b) {
-      const int64_t cost =
-          areaOf(unite(boxes_[a], boxes_[b])) - areaOf(boxes_[a]) - areaOf(boxes_[b]);
-      if (cost < bestCost) {
-        bestCost = cost;
-        bestA = a;
-        bestB = b;
+  for (;;) {
+    // Join every box it touches (the joined box may touch more).
+    for (std::size_t k = 0; k < boxes_.size();) {
+      if (touches(boxes_[k], box)) {
+        box = unite(boxes_[k], box);
+        boxes_[k] = boxes_.back();
+        boxes_.pop_back();
+        k = 0;
+      } else {
+        ++k;
       }
     }
+    if (boxes_.size() < kMaxBoxes) {
+      boxes_.push_back(box);
+      return;
+    }
+    // Full: the new box joins the one whose union with it adds the least, and the union is
+    // added again (it may touch others now).
+    std::size_t best = 0;
+    int64_t bestCost = INT64_MAX;
+    for (std::size_t k = 0; k < boxes_.size(); ++k) {
+      const int64_t cost = areaOf(unite(boxes_[k], box)) - areaOf(boxes_[k]) - areaOf(box);
+      if (cost < bestCost) {
+        bestCost = cost;
+        best = k;
+      }
+    }
+    box = unite(boxes_[best], box);
+    boxes_[best] = boxes_.back();
+    boxes_.pop_back();
   }
-  const PixelBox joined = unite(boxes_[bestA], boxes_[bestB]);
-  boxes_.erase(boxes_.begin() + static_cast<std::ptrdiff_t>(bestB));
-  boxes_.erase(boxes_.begin() + static_cast<std::ptrdiff_t>(bestA));
-  add(joined);
+}
+
+void DamageRegion::reduceTo(std::size_t count) {
+  count = std::max<std::size_t>(count, 1);
+  while (boxes_.size() > count) {
+    std::size_t bestA = 0, bestB = 1;
+    int64_t bestCost = INT64_MAX;
+    for (std::size_t a = 0; a < boxes_.size(); ++a) {
+      for (std::size_t b = a + 1; b < boxes_.size(); ++b) {
+        const int64_t cost =
+            areaOf(unite(boxes_[a], boxes_[b])) - areaOf(boxes_[a]) - areaOf(boxes_[b]);
+        if (cost < bestCost) {
+          bestCost = cost;
+          bestA = a;
+          bestB = b;
+        }
+      }
+    }
+    const PixelBox joined = unite(boxes_[bestA], boxes_[bestB]);
+    boxes_[bestB] = boxes_.back();
+    boxes_.pop_back();
+    boxes_[bestA] = boxes_.back();
+    boxes_.pop_back();
+    add(joined);
+  }
+}
+
+PixelBox DamageRegion::bounds() const {
+  if (boxes_.empty())
+    return {};
+  PixelBox all = boxes_[0];
+  for (const PixelBox& b : boxes_)
+    all = unite(all, b);
+  return all;
 }
 
 void DamageRegion::add(const DamageRegion& other) {
@@ -164,9 +196,7 @@ void DamageRegion::add(const DamageRegion& other) {
 void DamageRegion::joinWhenCheap(double factor, int64_t maxArea) {
   if (boxes_.size() < 2)
     return;
-  PixelBox all = boxes_[0];
-  for (const PixelBox& b : boxes_)
-    all = unite(all, b);
+  const PixelBox all = bounds();
   if (static_cast<double>(areaOf(all)) > factor * static_cast<double>(area()) ||
       areaOf(all) > maxArea)
     return;

@@ -57,13 +57,14 @@ class DrawnList {
   std::vector<Quad> quads_;      // per unit; a clear's holds its colour
 };
 
-// A few disjoint boxes of pixels. Boxes that touch join; beyond kMaxBoxes the two whose union
-// adds the least area join.
+// Disjoint boxes of pixels. Boxes that touch join; beyond kMaxBoxes a new box joins the box
+// whose union with it adds the least area. Many small boxes (snowflakes all over the screen)
+// are drawn through a stencil mask in one go; a few are drawn one by one with the scissor.
 class DamageRegion {
  public:
-  static constexpr std::size_t kMaxBoxes = 4;
+  static constexpr std::size_t kMaxBoxes = 64;
   // Room for every box up front: copying a region then never allocates (steady frames).
-  DamageRegion() { boxes_.reserve(kMaxBoxes + 1); }
+  DamageRegion() { boxes_.reserve(kMaxBoxes); }
   DamageRegion(const DamageRegion& other) : DamageRegion() { boxes_ = other.boxes_; }
   DamageRegion& operator=(const DamageRegion& other) {
     boxes_.assign(other.boxes_.begin(), other.boxes_.end());
@@ -74,11 +75,15 @@ class DamageRegion {
   void add(const DamageRegion& other);
   bool empty() const { return boxes_.empty(); }
   // One box round them all, when it covers at most `factor` times their area and at most
-  // `maxArea` pixels: every box costs each batch under it a draw call of its own, and a few
-  // small boxes (pulses at rest) are cheaper drawn as one.
+  // `maxArea` pixels: a few small boxes (pulses at rest) are cheaper drawn as one.
   void joinWhenCheap(double factor, int64_t maxArea);
+  // At most `count` boxes, joining the two whose union adds the least area, again and again
+  // (drawn box by box, every box costs each batch under it a draw call of its own).
+  void reduceTo(std::size_t count);
   const std::vector<PixelBox>& boxes() const { return boxes_; }
   int64_t area() const;
+  // The box round every box (empty when there are none).
+  PixelBox bounds() const;
 
  private:
   std::vector<PixelBox> boxes_;

@@ -44,6 +44,9 @@ constexpr double kWholeFrameShare = 0.6;
 // share of the screen.
 constexpr double kJoinBoxesFactor = 2.0;
 constexpr double kJoinBoxesMaxShare = 0.25;
+// Up to this many damaged boxes are drawn one by one with the scissor; more (snowflakes all
+// over the screen) through a stencil mask, the frame's commands once.
+constexpr std::size_t kScissorBoxes = 4;
 
 // Whether the parallelogram bl, br, tl (tr opposite bl) contains all of clip space.
 bool coversClipSpace(const Quad& q) {
@@ -255,6 +258,10 @@ struct Renderer::ScreenDamage {
   std::array<DamageRegion, kMaxBufferAge> history;
   std::array<bool, kMaxBufferAge> historyWhole{};
   std::vector<ClipBox> clips;  // scratch: the clip stack while the list is made
+  // Stencil bits of the screen as last drawn (-1: not asked since it was last unknown), and
+  // whether this frame's boxes are drawn through the stencil mask.
+  GLint stencilBits = -1;
+  bool masked = false;
 };
 
 Renderer::Renderer() : screen_(std::make_unique<ScreenDamage>()) {
@@ -263,10 +270,13 @@ Renderer::Renderer() : screen_(std::make_unique<ScreenDamage>()) {
   constexpr std::size_t kClipRoom = 8;
   screen_->clips.reserve(kClipRoom);
   spanClips_.reserve(kClipRoom);
+  maskBoxes_.reserve(DamageRegion::kMaxBoxes);
+  maskClipSpace_.reserve(DamageRegion::kMaxBoxes);
 }
 
 void Renderer::invalidateScreen() {
   screen_->known = false;
+  screen_->stencilBits = -1;
 }
 
 Renderer::~Renderer() {
@@ -823,7 +833,9 @@ void Renderer::execute(Pass& pass) {
   // Quads, clears and clips draw in spans, box by box; custom commands and nested passes run
   // once, between spans.
   std::size_t spanStart = 0;
-  bool clearFirst = pass.clearFirst;
+  // Under an opaque quad over the whole pass the clear colour shows nowhere.
+  bool clearFirst = pass.clearFirst &&
+                    !(firstSeen < pass.order.size() && pass.commands[pass.order[firstSeen]].covers);
   for (std::size_t k = 0; k < pass.order.size(); ++k) {
     const Command& c = pass.commands[pass.order[k]];
     if (c.kind != Command::Kind::Custom && c.kind != Command::Kind::Pass)
@@ -847,6 +859,10 @@ void Renderer::execute(Pass& pass) {
 
 void Renderer::drawSpan(BatchState& bs, Pass& pass, std::size_t from, std::size_t to,
                         std::size_t firstSeen, bool clearFirst, bool partial) {
+  if (partial && screen_->masked) {
+    drawMaskedSpan(bs, pass, from, to, firstSeen, clearFirst);
+    return;
+  }
   const std::vector<ClipBox>& boxes = screen_->damage.boxes();
   const std::size_t passes = partial ? boxes.size() : 1;
   // Each box starts from the clips in force where the span starts.
@@ -892,6 +908,115 @@ void Renderer::drawSpan(BatchState& bs, Pass& pass, std::size_t from, std::size_
     interrupt(bs);  // the next box has another scissor
   }
   damageBox_ = nullptr;
+}
+
+void Renderer::drawMaskedSpan(BatchState& bs, Pass& pass, std::size_t from, std::size_t to,
+                              std::size_t firstSeen, bool clearFirst) {
+  const std::vector<ClipBox>& boxes = screen_->damage.boxes();
+  const float w = static_cast<float>(pass.target.widthPixels);
+  const float h = static_cast<float>(pass.target.heightPixels);
+  maskBoxes_.assign(boxes.begin(), boxes.end());
+  maskClipSpace_.clear();
+  for (const ClipBox& box : boxes)
+    maskClipSpace_.push_back({box.x * 2 / w - 1, box.y * 2 / h - 1, box.w * 2 / w, box.h * 2 / h});
+  maskBounds_ = screen_->damage.bounds();
+  const ClipBox& all = maskBounds_;
+  interrupt(bs);
+  damageBox_ = &all;
+  damageClipSpace_ = {all.x * 2 / w - 1, all.y * 2 / h - 1, all.w * 2 / w, all.h * 2 / h};
+  masked_ = true;
+  if (clearFirst)  // colour only, as for whole frames
+    clearWithin(bs, clearColor_, GL_COLOR_BUFFER_BIT);
+  drawStencilMask(bs, pass, from, to);
+  applyClip(bs.clipBase);
+  for (std::size_t k = from; k < to; ++k) {
+    const Command& c = pass.commands[pass.order[k]];
+    switch (c.kind) {
+      case Command::Kind::Quads:
+        if (k >= firstSeen)
+          queueQuads(bs, pass, c);
+        else
+          stats_.coveredQuads += static_cast<int>(c.count);
+        break;
+      case Command::Kind::Clear:
+        runClear(bs, pass, c);
+        break;
+      case Command::Kind::Clip:
+        runClip(bs, pass, c);
+        break;
+      case Command::Kind::Custom:
+      case Command::Kind::Pass:
+        break;  // run between spans
+    }
+  }
+  interrupt(bs);
+  glDisable(GL_STENCIL_TEST);
+  masked_ = false;
+  damageBox_ = nullptr;
+}
+
+// The damaged boxes as 1 in the stencil (0 elsewhere within their bounds), and the stencil
+// test on: the span's quads then draw within the boxes only, in one draw call per batch.
+void Renderer::drawStencilMask(BatchState& bs, const Pass& pass, std::size_t from, std::size_t to) {
+  const ClipBox& all = maskBounds_;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(all.x, all.y, all.w, all.h);
+  glStencilMask(0xFF);
+  glClearStencil(0);
+  glClear(GL_STENCIL_BUFFER_BIT);
+  glEnable(GL_STENCIL_TEST);
+  glStencilFunc(GL_ALWAYS, 1, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  batchVertices_.clear();
+  for (const Rect& r : maskClipSpace_) {
+    Quad q;
+    q.bl.x = q.tl.x = r.minX();
+    q.br.x = q.tr.x = r.maxX();
+    q.bl.y = q.br.y = r.minY();
+    q.tl.y = q.tr.y = r.maxY();
+    const Vertex* v = &q.bl;
+    batchVertices_.insert(batchVertices_.end(), v, v + kVerticesPerQuad);
+  }
+  // Any texture of the span will do (nothing is written to colour); a bound one keeps WebGL
+  // from warning about sampling none.
+  GLuint texture = 0;
+  for (std::size_t k = from; k < to && texture == 0; ++k) {
+    const Command& c = pass.commands[pass.order[k]];
+    if (c.kind == Command::Kind::Quads && c.texture)
+      texture = c.texture->name();
+  }
+  glBindTexture(GL_TEXTURE_2D, texture);
+  if (bs.standard)
+    bs.standard->use();
+  glDisable(GL_BLEND);
+  bindVertices(batchVertices_.data(), maskClipSpace_.size());
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(maskClipSpace_.size() * kIndicesPerQuad),
+                 GL_UNSIGNED_SHORT, nullptr);
+  ++stats_.drawCalls;
+  batchVertices_.clear();
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glStencilFunc(GL_EQUAL, 1, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  bs.known = bs.blendFuncKnown = false;  // texture, program and blend as set here
+}
+
+void Renderer::clearWithin(BatchState& bs, Color4F color, GLbitfield bits) {
+  glClearColor(color.r, color.g, color.b, color.a);
+  if (!masked_) {
+    glClear(bits);
+    return;
+  }
+  // Box by box: a clear ignores the stencil test. The mask itself stays.
+  bits &= ~static_cast<GLbitfield>(GL_STENCIL_BUFFER_BIT);
+  const ClipBox* saved = damageBox_;
+  for (const ClipBox& box : maskBoxes_) {
+    damageBox_ = &box;
+    applyClip(bs.clipBase);
+    glClear(bits);
+  }
+  damageBox_ = saved;
+  applyClip(bs.clipBase);
 }
 
 void Renderer::markDrawnInto(Pass& pass) {
@@ -975,6 +1100,11 @@ bool Renderer::trackScreen(Pass& pass, std::size_t firstSeen) {
   sd.historyWhole[0] = !compared;
   sd.damage.joinWhenCheap(kJoinBoxesFactor,
                           static_cast<int64_t>(kJoinBoxesMaxShare * screenPixels));
+  if (!sameScreen || sd.stencilBits < 0)
+    glGetIntegerv(GL_STENCIL_BITS, &sd.stencilBits);  // of the screen, bound by now
+  sd.masked = stencilMasking_ && sd.stencilBits > 0 && sd.damage.boxes().size() > kScissorBoxes;
+  if (!sd.masked)
+    sd.damage.reduceTo(kScissorBoxes);
   if (!whole && static_cast<double>(sd.damage.area()) > kWholeFrameShare * screenPixels)
     whole = true;
   std::swap(sd.before, sd.now);
@@ -1020,14 +1150,12 @@ void Renderer::queueQuads(BatchState& bs, const Pass& pass, const Command& c) {
     return;
   }
   // Only the quads that reach the box being drawn, in runs.
-  const Rect& box = damageClipSpace_;
   uint32_t runStart = 0, runLength = 0;
   for (uint32_t i = 0; i < c.count; ++i) {
     const Quad& q = quads[i];
-    const bool reaches = std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x}) >= box.minX() &&
-                         std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}) <= box.maxX() &&
-                         std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y}) >= box.minY() &&
-                         std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}) <= box.maxY();
+    const bool reaches = reachesDamage(
+        std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}), std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}),
+        std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x}), std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y}));
     if (reaches) {
       if (runLength == 0)
         runStart = i;
@@ -1042,6 +1170,19 @@ void Renderer::queueQuads(BatchState& bs, const Pass& pass, const Command& c) {
     queueRun(bs, pass, c, quads + runStart, runLength);
 }
 
+bool Renderer::reachesDamage(float x0, float y0, float x1, float y1) const {
+  const Rect& box = damageClipSpace_;
+  if (x1 < box.minX() || x0 > box.maxX() || y1 < box.minY() || y0 > box.maxY())
+    return false;
+  if (!masked_)
+    return true;
+  for (const Rect& m : maskClipSpace_) {
+    if (x1 >= m.minX() && x0 <= m.maxX() && y1 >= m.minY() && y0 <= m.maxY())
+      return true;
+  }
+  return false;
+}
+
 void Renderer::queueRun(BatchState& bs, const Pass& pass, const Command& c, const Quad* src,
                         uint32_t count) {
   Texture2D* tex = c.texture;
@@ -1052,8 +1193,14 @@ void Renderer::queueRun(BatchState& bs, const Pass& pass, const Command& c, cons
     double& sum = blend == BlendFunc::disabled() ? stats_.opaquePixels : stats_.blendedPixels;
     for (uint32_t q = 0; q < count; ++q) {
       double area = pixelArea(src[q], pass.target.widthPixels, pass.target.heightPixels);
-      if (damageBox_)  // only what falls in the box is drawn
+      if (masked_) {  // only what falls in the boxes is drawn
+        double share = 0;
+        for (const Rect& m : maskClipSpace_)
+          share += shareInBox(src[q], m);
+        area *= std::min(share, 1.0);
+      } else if (damageBox_) {
         area *= shareInBox(src[q], damageClipSpace_);
+      }
       sum += area;
     }
   }
@@ -1135,20 +1282,8 @@ void Renderer::applyBatchState(BatchState& bs, const Batch& b) {
 void Renderer::drawBatches(BatchState& bs) {
   if (batches_.empty())
     return;
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferedQuads(bs) * sizeof(Quad)),
-               bs.inPlace ? static_cast<const void*>(bs.inPlace) : batchVertices_.data(),
-               GL_STREAM_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  glEnableVertexAttribArray(kAttribPosition);
-  glEnableVertexAttribArray(kAttribTexCoord);
-  glEnableVertexAttribArray(kAttribColor);
-  glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<const void*>(offsetof(Vertex, x)));
-  glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<const void*>(offsetof(Vertex, u)));
-  glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                        reinterpret_cast<const void*>(offsetof(Vertex, r)));
+  bindVertices(bs.inPlace ? static_cast<const void*>(bs.inPlace) : batchVertices_.data(),
+               bufferedQuads(bs));
   for (const Batch& b : batches_) {
     applyBatchState(bs, b);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * kIndicesPerQuad),
@@ -1161,6 +1296,22 @@ void Renderer::drawBatches(BatchState& bs) {
   batchVertices_.clear();
   bs.inPlace = nullptr;
   bs.inPlaceCount = 0;
+}
+
+void Renderer::bindVertices(const void* vertices, std::size_t quads) {
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads * sizeof(Quad)), vertices,
+               GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glEnableVertexAttribArray(kAttribPosition);
+  glEnableVertexAttribArray(kAttribTexCoord);
+  glEnableVertexAttribArray(kAttribColor);
+  glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, x)));
+  glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, u)));
+  glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, r)));
 }
 
 // Draws what is queued before a command that is not quads; the next quads start a new batch.
@@ -1186,9 +1337,8 @@ void Renderer::runCustom(BatchState& bs, Pass& pass, const Command& c) {
 
 void Renderer::runClear(BatchState& bs, const Pass& pass, const Command& c) {
   interrupt(bs);
-  const Color4F& col = pass.clears[c.first];
-  glClearColor(col.r, col.g, col.b, col.a);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  clearWithin(bs, pass.clears[c.first],
+              GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 void Renderer::runNestedPass(BatchState& bs, Pass& pass, const Command& c) {

@@ -160,6 +160,11 @@ class Renderer {
   // picture of n frames ago (EGL's buffer age); 0 (the default) unknown: the whole frame is
   // drawn.
   void setScreenBufferAge(int age) { bufferAge_ = age; }
+  // On (the default), a frame with more than a few damaged boxes marks them in the screen's
+  // stencil buffer (when it has one) and draws its commands once through that mask; off, or
+  // without a stencil buffer, the boxes are joined into a few drawn one by one with the
+  // scissor.
+  void setStencilMasking(bool on) { stencilMasking_ = on; }
   // The screen was drawn on by something other than this renderer's frames: the next frame
   // is drawn whole.
   void invalidateScreen();
@@ -278,7 +283,16 @@ class Renderer {
   // Commands [from, to) of the pass's order (quads, clears, clips) once per damaged box.
   void drawSpan(BatchState& bs, Pass& pass, std::size_t from, std::size_t to, std::size_t firstSeen,
                 bool clearFirst, bool partial);
+  // Many boxes: marked in the stencil, then the span drawn once within their bounds.
+  void drawMaskedSpan(BatchState& bs, Pass& pass, std::size_t from, std::size_t to,
+                      std::size_t firstSeen, bool clearFirst);
+  void drawStencilMask(BatchState& bs, const Pass& pass, std::size_t from, std::size_t to);
+  // Clears `bits` of the current framebuffer within the clip in force (and, while damaged
+  // boxes are drawn through the mask, box by box: a clear ignores the stencil).
+  void clearWithin(BatchState& bs, Color4F color, GLbitfield bits);
   void queueQuads(BatchState& bs, const Pass& pass, const Command& c);
+  // Whether a clip-space box reaches the damaged box being drawn (or, masked, one of them).
+  bool reachesDamage(float x0, float y0, float x1, float y1) const;
   void queueRun(BatchState& bs, const Pass& pass, const Command& c, const Quad* src,
                 uint32_t count);
   void runCustom(BatchState& bs, Pass& pass, const Command& c);
@@ -289,6 +303,8 @@ class Renderer {
   void bufferQuads(BatchState& bs, const Quad* from, std::size_t n);
   void applyBatchState(BatchState& bs, const Batch& b);
   void drawBatches(BatchState& bs);
+  // Uploads `quads` quads of vertices into the batch buffer and points the attributes at them.
+  void bindVertices(const void* vertices, std::size_t quads);
   void interrupt(BatchState& bs);
   void resume(BatchState& bs, const Pass& pass);
   void applyPass(const Pass& pass);
@@ -317,6 +333,13 @@ class Renderer {
   std::unique_ptr<ScreenDamage> screen_;
   const ClipBox* damageBox_ = nullptr;
   Rect damageClipSpace_;  // the box in clip space, for the quads' test
+  bool stencilMasking_ = true;
+  // While a span is drawn through the stencil mask: damageBox_ holds the boxes' bounds, and
+  // these the boxes themselves (pixels, and clip space for the quads' test).
+  bool masked_ = false;
+  std::vector<ClipBox> maskBoxes_;
+  std::vector<Rect> maskClipSpace_;
+  ClipBox maskBounds_;
   const Pass* drawingPass_ = nullptr;
   DrawListObserver* observer_ = nullptr;
   bool measureFill_ = false;

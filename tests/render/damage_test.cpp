@@ -46,6 +46,15 @@ class Painter : public Node {
   }
 };
 
+// Clears the screen pass within the clip in force, at its place in the order.
+class ClearNode : public Node {
+ public:
+  Color4F colour{0.9f, 0.8f, 0.1f, 1};
+  void draw(Renderer& renderer, const AffineTransform&) override { renderer.addClear(0, colour); }
+};
+
+constexpr int kFlakes = 12;
+
 class DamageTest : public GlTest {
  protected:
   void SetUp() override {
@@ -54,6 +63,7 @@ class DamageTest : public GlTest {
     writeSolidPng("red.png", 40, 40, {255, 0, 0, 160});
     writeSolidPng("green.png", 40, 40, {0, 255, 0, 255});
     writeSolidPng("blue.png", 30, 30, {0, 0, 255, 200});
+    writeSolidPng("flake.png", 8, 8, {255, 255, 255, 200});
   }
 
   void writeGradientPng(const std::string& name, int w, int h) const {
@@ -82,8 +92,12 @@ class DamageTest : public GlTest {
     Ref<Node> group;
     Ref<ClipNode> clipped;
     Ref<Sprite> insideClip;
+    Ref<ClearNode> clearInClip;
     Ref<RenderTarget> target;
     Ref<Painter> painter;
+    // Small sprites all over the screen, two inside the clip: more boxes than are drawn one
+    // by one.
+    std::vector<Ref<Sprite>> flakes;
   };
 
   World build() {
@@ -110,6 +124,8 @@ class DamageTest : public GlTest {
     }
     w.scene->addChild(w.group);
     w.clipped = make<ClipNode>();
+    w.clearInClip = make<ClearNode>();
+    w.clipped->addChild(w.clearInClip, -1);
     w.insideClip = Sprite::create("green.png");
     w.insideClip->setPosition(110, 110);
     w.clipped->addChild(w.insideClip);
@@ -124,6 +140,18 @@ class DamageTest : public GlTest {
     w.painter->dot = Sprite::create("red.png");
     w.painter->dot->setPosition(20, 20);
     w.scene->addChild(w.painter, 10);
+    for (int i = 0; i < kFlakes; ++i) {
+      Ref<Sprite> flake = Sprite::create("flake.png");
+      flake->setPosition(static_cast<float>(30 + (i * 211) % 580),
+                         static_cast<float>(40 + (i * 397) % 1060));
+      if (i < 2) {
+        flake->setPosition(static_cast<float>(130 + i * 120), 150);
+        w.clipped->addChild(flake, 1);
+      } else {
+        w.scene->addChild(flake, i % 3 == 0 ? 20 : 0);
+      }
+      w.flakes.push_back(flake);
+    }
     return w;
   }
 
@@ -209,16 +237,39 @@ TEST_F(DamageTest, EveryKindOfChangeLeavesTheWholeFramesPicture) {
        },
        false},
       {"background swapped", [](World& w) { w.background->setTexture("blue.png"); }, false},
+      {"snowfall",
+       [](World& w) {
+         for (const Ref<Sprite>& f : w.flakes)
+           f->setPosition(f->position() + Vec2{3, -5});
+       },
+       true},
+      {"snowfall while a render target is painted within the frame",
+       [](World& w) {
+         for (const Ref<Sprite>& f : w.flakes)
+           f->setPosition(f->position() + Vec2{-4, -6});
+         w.painter->paintNext = true;
+       },
+       true},
+      {"snowfall over a clear inside a clip",
+       [](World& w) {
+         for (const Ref<Sprite>& f : w.flakes)
+           f->setPosition(f->position() + Vec2{2, -3});
+         w.clearInClip->colour = {0.1f, 0.7f, 0.9f, 1};
+       },
+       true},
   };
   // The screens of the two frames after the change, and what they redrew.
   struct Played {
     Image screens[2];
     double redrawn = 0;
   };
-  const auto play = [this](const Case& c, bool tracked) {
+  enum class Mode { Whole, Masked, Scissored };
+  const auto play = [this](const Case& c, Mode mode) {
     Renderer& r = view().renderer();
     r.setClearColor({0, 0, 0, 1});
-    r.setDamageTracking(tracked);
+    r.setDamageTracking(mode != Mode::Whole);
+    r.setStencilMasking(mode == Mode::Masked);
+    r.invalidateScreen();  // nothing of the last play's picture may carry over
     World w = build();
     drawScene(w.scene);
     drawScene(w.scene);
@@ -229,18 +280,23 @@ TEST_F(DamageTest, EveryKindOfChangeLeavesTheWholeFramesPicture) {
       p.redrawn += r.lastFrameStats().redrawnPixels;
     }
     r.setDamageTracking(true);
+    r.setStencilMasking(true);
     Director::instance().reset();
     return p;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Played whole = play(c, false), tracked = play(c, true);
-    if (c.local) {
-      EXPECT_LT(tracked.redrawn, kScreenPixels / 4) << "a local change redraws a part";
+    const Played whole = play(c, Mode::Whole);
+    for (Mode mode : {Mode::Masked, Mode::Scissored}) {
+      SCOPED_TRACE(mode == Mode::Masked ? "through the stencil mask" : "box by box");
+      const Played tracked = play(c, mode);
+      if (c.local) {
+        EXPECT_LT(tracked.redrawn, kScreenPixels / 4) << "a local change redraws a part";
+      }
+      EXPECT_GT(tracked.redrawn, 0);
+      for (int f = 0; f < 2; ++f)
+        EXPECT_EQ(difference(tracked.screens[f], whole.screens[f]), "") << "frame " << f;
     }
-    EXPECT_GT(tracked.redrawn, 0);
-    for (int f = 0; f < 2; ++f)
-      EXPECT_EQ(difference(tracked.screens[f], whole.screens[f]), "") << "frame " << f;
   }
 }
 
