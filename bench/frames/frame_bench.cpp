@@ -40,6 +40,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/scene/director.h"
+#include "engine/ui/scroll_view.h"
 #include "game/activities/dressup/dressup.h"
 #include "game/activities/makeup/makeup.h"
 #include "game/activities/spa/spa_layout.h"
@@ -257,6 +258,29 @@ class Bench {
     touch(TouchPhase::kBegan, p);
     frame();
     touch(TouchPhase::kEnded, p);
+  }
+  // Taps the first item thumbnail (not "none", the last) of the scene's first list whose middle
+  // shows in the list's window, as a child would; the list opens scrolled to its top end, so
+  // the first thumbnails are out of sight. False when none shows.
+  template <class L>
+  bool tapShownThumbnail(L* scene) {
+    ScrollView* list = scene ? scene->thumbnailList(1) : nullptr;
+    if (!list)
+      return false;
+    const Size window = list->viewSize();
+    for (int j = 1; j < L::kItemCount; ++j) {
+      Node* thumb = scene->thumbnail(1, j);
+      if (!thumb)
+        continue;
+      const Vec2 middle = thumb->convertToWorldSpace(
+          {thumb->contentSize().width / 2, thumb->contentSize().height / 2});
+      const Vec2 inList = list->convertToNodeSpace(middle);
+      if (inList.x > 0 && inList.y > 0 && inList.x < window.width && inList.y < window.height) {
+        tapNode(thumb);
+        return true;
+      }
+    }
+    return false;
   }
   // The scene's helper burst in the middle of the screen (the success effect of every scene).
   bool burst() {
@@ -597,7 +621,8 @@ std::vector<SceneCase> sceneTable() {
                {{"item_burst", 60,
                  [](Bench& b) {
                    if (auto* m = b.layerAs<Makeup>()) {
-                     b.tapNode(m->thumbnail(1, 1));
+                     if (!b.tapShownThumbnail(m))
+                       std::fprintf(stderr, "frame_bench: makeup: no thumbnail shows\n");
                      if (m->itemBurst())
                        m->itemBurst()->resetSystem();
                      if (m->selectionGlow())
@@ -612,8 +637,9 @@ std::vector<SceneCase> sceneTable() {
                1.5,
                {{"fly_in", 45,
                  [](Bench& b) {
-                   if (auto* m = b.layerAs<Dressup>())
-                     b.tapNode(m->thumbnail(1, 1));
+                   // The item flies from the tapped thumbnail onto the figure.
+                   if (!b.tapShownThumbnail(b.layerAs<Dressup>()))
+                     std::fprintf(stderr, "frame_bench: dressup: no thumbnail shows\n");
                  },
                  nullptr}},
                {},
