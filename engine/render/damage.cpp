@@ -18,6 +18,8 @@ static_assert(sizeof(Quad) == 80 && std::is_trivially_copyable_v<Quad>);
 constexpr std::size_t kLookAhead = 16;
 // The rasteriser may round a corner into the pixel beside the box of the corners.
 constexpr int kEdgeMarginPixels = 1;
+// A changed texel reaches the pixels whose samples it is filtered into.
+constexpr int kFilterTexels = 1;
 
 int64_t areaOf(const PixelBox& b) {
   return static_cast<int64_t>(b.w) * b.h;
@@ -83,39 +85,121 @@ bool DrawnList::same(std::size_t i, const DrawnList& other, std::size_t j) const
          std::memcmp(&runs_[runOf_[i]], &other.runs_[other.runOf_[j]], sizeof(DrawnState)) == 0;
 }
 
+bool DrawnList::sameButTexture(std::size_t i, const DrawnList& other, std::size_t j,
+                               uint64_t* texture, uint64_t* otherTexture) const {
+  if (std::memcmp(&quads_[i], &other.quads_[j], sizeof(Quad)) != 0)
+    return false;
+  DrawnState a = runs_[runOf_[i]], b = other.runs_[other.runOf_[j]];
+  if (a.kind != DrawnState::kQuads || a.texture == 0 || b.texture == 0)
+    return false;
+  *texture = a.texture;
+  *otherTexture = b.texture;
+  a.texture = b.texture = 0;
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 PixelBox DrawnList::box(std::size_t i, int width, int height) const {
   const DrawnState& state = runs_[runOf_[i]];
-  PixelBox b{0, 0, width, height};
-  if (state.kind == DrawnState::kQuads) {
-    const Quad& q = quads_[i];
-    const float x0 = std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x});
-    const float x1 = std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x});
-    const float y0 = std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y});
-    const float y1 = std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y});
-    // Clip space to pixels, widened to whole pixels and a margin; a quad beyond the screen (or
-    // with corners that are not numbers) damages all of it.
-    const float sx = 0.5f * static_cast<float>(width), sy = 0.5f * static_cast<float>(height);
-    const float px0 = std::floor((x0 + 1) * sx) - kEdgeMarginPixels;
-    const float px1 = std::ceil((x1 + 1) * sx) + kEdgeMarginPixels;
-    const float py0 = std::floor((y0 + 1) * sy) - kEdgeMarginPixels;
-    const float py1 = std::ceil((y1 + 1) * sy) + kEdgeMarginPixels;
-    if (px0 >= 0 && px1 <= static_cast<float>(width) && py0 >= 0 &&
-        py1 <= static_cast<float>(height)) {
-      b = {static_cast<GLint>(px0), static_cast<GLint>(py0), static_cast<GLint>(px1 - px0),
-           static_cast<GLint>(py1 - py0)};
-    } else if (px1 < 0 || py1 < 0 || px0 > static_cast<float>(width) ||
-               py0 > static_cast<float>(height)) {
-      return {};
-    } else {
-      const float cx0 = std::max(px0, 0.0f), cy0 = std::max(py0, 0.0f);
-      const float cx1 = std::min(px1, static_cast<float>(width));
-      const float cy1 = std::min(py1, static_cast<float>(height));
-      if (cx1 >= cx0 && cy1 >= cy0)  // false for corners that are not numbers
-        b = {static_cast<GLint>(cx0), static_cast<GLint>(cy0), static_cast<GLint>(cx1 - cx0),
-             static_cast<GLint>(cy1 - cy0)};
+  if (state.kind != DrawnState::kQuads) {
+    const PixelBox all{0, 0, width, height};
+    return state.clipped ? intersect(all, state.clip) : all;
+  }
+  const Quad& q = quads_[i];
+  const PixelBox b = clipSpaceBox(std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}),
+                                  std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}),
+                                  std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x}),
+                                  std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y}), width, height);
+  return state.clipped ? intersect(b, state.clip) : b;
+}
+
+PixelBox DrawnList::boxOfTexels(std::size_t i, const PixelBox& texels, int textureWidth,
+                                int textureHeight, int width, int height) const {
+  const Quad& q = quads_[i];
+  // The quad maps texture coordinates to clip space affinely (a parallelogram): solve that
+  // map from three corners.
+  const float du1 = q.br.u - q.bl.u, dv1 = q.br.v - q.bl.v;
+  const float du2 = q.tl.u - q.bl.u, dv2 = q.tl.v - q.bl.v;
+  const float det = du1 * dv2 - du2 * dv1;
+  if (det == 0 || textureWidth <= 0 || textureHeight <= 0)
+    return box(i, width, height);
+  const float dx1 = q.br.x - q.bl.x, dy1 = q.br.y - q.bl.y;
+  const float dx2 = q.tl.x - q.bl.x, dy2 = q.tl.y - q.bl.y;
+  // [dx; dy] = M [du; dv] with M = D U^-1.
+  const float m00 = (dx1 * dv2 - dx2 * dv1) / det, m01 = (dx2 * du1 - dx1 * du2) / det;
+  const float m10 = (dy1 * dv2 - dy2 * dv1) / det, m11 = (dy2 * du1 - dy1 * du2) / det;
+  // Linear filtering reads one texel beyond those that changed.
+  const float u0 = static_cast<float>(texels.x - kFilterTexels) / textureWidth;
+  const float u1 = static_cast<float>(texels.x + texels.w + kFilterTexels) / textureWidth;
+  const float v0 = static_cast<float>(texels.y - kFilterTexels) / textureHeight;
+  const float v1 = static_cast<float>(texels.y + texels.h + kFilterTexels) / textureHeight;
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (float u : {u0, u1}) {
+    for (float v : {v0, v1}) {
+      const float x = q.bl.x + m00 * (u - q.bl.u) + m01 * (v - q.bl.v);
+      const float y = q.bl.y + m10 * (u - q.bl.u) + m11 * (v - q.bl.v);
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
     }
   }
-  return state.clipped ? intersect(b, state.clip) : b;
+  // Never beyond the quad itself (texels outside its rectangle are not shown).
+  return intersect(clipSpaceBox(x0, y0, x1, y1, width, height), box(i, width, height));
+}
+
+PixelBox clipSpaceBox(float x0, float y0, float x1, float y1, int width, int height) {
+  const float sx = 0.5f * static_cast<float>(width), sy = 0.5f * static_cast<float>(height);
+  const float px0 = std::floor((x0 + 1) * sx) - kEdgeMarginPixels;
+  const float px1 = std::ceil((x1 + 1) * sx) + kEdgeMarginPixels;
+  const float py0 = std::floor((y0 + 1) * sy) - kEdgeMarginPixels;
+  const float py1 = std::ceil((y1 + 1) * sy) + kEdgeMarginPixels;
+  if (px0 >= 0 && px1 <= static_cast<float>(width) && py0 >= 0 &&
+      py1 <= static_cast<float>(height)) {
+    return {static_cast<GLint>(px0), static_cast<GLint>(py0), static_cast<GLint>(px1 - px0),
+            static_cast<GLint>(py1 - py0)};
+  }
+  if (px1 < 0 || py1 < 0 || px0 > static_cast<float>(width) || py0 > static_cast<float>(height))
+    return {};
+  const float cx0 = std::max(px0, 0.0f), cy0 = std::max(py0, 0.0f);
+  const float cx1 = std::min(px1, static_cast<float>(width));
+  const float cy1 = std::min(py1, static_cast<float>(height));
+  if (cx1 >= cx0 && cy1 >= cy0)  // false for corners that are not numbers
+    return {static_cast<GLint>(cx0), static_cast<GLint>(cy0), static_cast<GLint>(cx1 - cx0),
+            static_cast<GLint>(cy1 - cy0)};
+  return {0, 0, width, height};
+}
+
+void ContentChanges::record(uint64_t from, uint64_t to, PixelBox texels, int width, int height) {
+  ring_[next_] = {from, to, texels, width, height};
+  next_ = (next_ + 1) % kKept;
+}
+
+bool ContentChanges::between(uint64_t from, uint64_t to, PixelBox* texels, int* width,
+                             int* height) const {
+  bool any = false;
+  PixelBox all{};
+  // Back from `to`, change by change, to `from`.
+  for (std::size_t steps = 0; steps < kKept && to != from; ++steps) {
+    const Change* found = nullptr;
+    for (const Change& c : ring_) {
+      if (c.to == to && c.to != 0) {
+        found = &c;
+        break;
+      }
+    }
+    if (!found || (any && (found->width != *width || found->height != *height)))
+      return false;
+    if (found->texels.w > 0 && found->texels.h > 0)
+      all = all.w > 0 && all.h > 0 ? unite(all, found->texels) : found->texels;
+    *width = found->width;
+    *height = found->height;
+    any = true;
+    to = found->from;
+  }
+  if (to != from || !any)
+    return false;
+  *texels = all;
+  return true;
 }
 
 void DamageRegion::add(PixelBox box) {
@@ -212,7 +296,7 @@ int64_t DamageRegion::area() const {
 }
 
 bool addDifference(const DrawnList& before, const DrawnList& now, int width, int height,
-                   DamageRegion& damage, int64_t enoughArea) {
+                   DamageRegion& damage, int64_t enoughArea, const ContentChanges* changes) {
   if (now.sameAs(before))  // the usual frame at rest
     return true;
   const std::size_t nb = before.size(), nn = now.size();
@@ -221,6 +305,19 @@ bool addDifference(const DrawnList& before, const DrawnList& now, int width, int
     if (now.same(j, before, i)) {
       ++i;
       ++j;
+      continue;
+    }
+    // A texture drawn into since: only what the quad shows of the texels that changed.
+    uint64_t nowTexture = 0, beforeTexture = 0;
+    PixelBox texels;
+    int tw = 0, th = 0;
+    if (changes && now.sameButTexture(j, before, i, &nowTexture, &beforeTexture) &&
+        changes->between(beforeTexture, nowTexture, &texels, &tw, &th)) {
+      damage.add(now.boxOfTexels(j, texels, tw, th, width, height));
+      ++i;
+      ++j;
+      if (damage.area() > enoughArea)
+        return false;
       continue;
     }
     // The lists part here: look for the nearest unit ahead where they meet again.

@@ -9,6 +9,7 @@
 // outside every damaged box is covered by the same quads in the same order in both frames, and
 // keeps its value.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -48,8 +49,17 @@ class DrawnList {
   bool sameAs(const DrawnList& other) const;
   // Whether unit `i` of this list draws what unit `j` of `other` draws.
   bool same(std::size_t i, const DrawnList& other, std::size_t j) const;
+  // Whether they draw alike but for their texture's contents (a render target drawn into):
+  // then `texture` and `otherTexture` are the two content ids.
+  bool sameButTexture(std::size_t i, const DrawnList& other, std::size_t j, uint64_t* texture,
+                      uint64_t* otherTexture) const;
   // The pixels unit `i` may change on a `width` x `height` framebuffer; empty when none.
   PixelBox box(std::size_t i, int width, int height) const;
+  // The pixels unit `i` may change where its texture (`textureWidth` x `textureHeight`)
+  // changed within `texels` (texel x from u 0, y from v 0: a render target's framebuffer
+  // pixels as they are).
+  PixelBox boxOfTexels(std::size_t i, const PixelBox& texels, int textureWidth, int textureHeight,
+                       int width, int height) const;
 
  private:
   std::vector<DrawnState> runs_;
@@ -89,10 +99,39 @@ class DamageRegion {
   std::vector<PixelBox> boxes_;
 };
 
+// The pixels a clip-space box may touch on a `width` x `height` framebuffer, widened to whole
+// pixels and a margin and cut to the framebuffer: empty when wholly outside, all of it when
+// the corners are not numbers.
+PixelBox clipSpaceBox(float x0, float y0, float x1, float y1, int width, int height);
+
+// What passes drew into textures (render targets): for each new content id of a texture, the
+// id before it and the box of texels the pass may have changed. A few dozen are kept, enough
+// for the frames the comparison looks back.
+class ContentChanges {
+ public:
+  static constexpr std::size_t kKept = 64;
+  void record(uint64_t from, uint64_t to, PixelBox texels, int width, int height);
+  // The texels that may differ between contents `from` and `to` of one texture (all the
+  // recorded changes between them), and the texture's size; false when that is not known.
+  bool between(uint64_t from, uint64_t to, PixelBox* texels, int* width, int* height) const;
+
+ private:
+  struct Change {
+    uint64_t from = 0, to = 0;
+    PixelBox texels;
+    int width = 0, height = 0;
+  };
+  std::array<Change, kKept> ring_{};
+  std::size_t next_ = 0;
+};
+
 // Adds to `damage` where drawing `now` may give another picture than drawing `before` gave,
 // on a `width` x `height` framebuffer. Stops, returning false, once the damage exceeds
 // `enoughArea` pixels (the frame will be drawn whole anyway).
+// `changes` (optional) tells where textures drawn into changed, so that a quad showing one
+// damages only what it shows of those texels.
 bool addDifference(const DrawnList& before, const DrawnList& now, int width, int height,
-                   DamageRegion& damage, int64_t enoughArea = INT64_MAX);
+                   DamageRegion& damage, int64_t enoughArea = INT64_MAX,
+                   const ContentChanges* changes = nullptr);
 
 }  // namespace eng

@@ -258,6 +258,7 @@ struct Renderer::ScreenDamage {
   std::array<DamageRegion, kMaxBufferAge> history;
   std::array<bool, kMaxBufferAge> historyWhole{};
   std::vector<ClipBox> clips;  // scratch: the clip stack while the list is made
+  ContentChanges changes;      // where passes drew into render targets
   // Stencil bits of the screen as last drawn (-1: not asked since it was last unknown), and
   // whether this frame's boxes are drawn through the stencil mask.
   GLint stencilBits = -1;
@@ -271,6 +272,7 @@ Renderer::Renderer() : screen_(std::make_unique<ScreenDamage>()) {
   screen_->clips.reserve(kClipRoom);
   spanClips_.reserve(kClipRoom);
   maskBoxes_.reserve(DamageRegion::kMaxBoxes);
+  drawnClips_.reserve(kClipRoom);
   maskClipSpace_.reserve(DamageRegion::kMaxBoxes);
 }
 
@@ -811,8 +813,8 @@ void Renderer::report(const Pass& pass) {
 
 void Renderer::execute(Pass& pass) {
   ++stats_.passes;
-  if (!pass.marked && pass.target.colour)
-    pass.target.colour->markContentChanged();
+  if (!pass.marked)
+    noteDrawnInto(pass);
   if (!pass.screen && pass.target.fbo == screenFbo_)
     invalidateScreen();  // drawn over without the frame's own record
   applyPass(pass);
@@ -1020,11 +1022,83 @@ void Renderer::clearWithin(BatchState& bs, Color4F color, GLbitfield bits) {
 }
 
 void Renderer::markDrawnInto(Pass& pass) {
-  if (pass.target.colour && !pass.marked)
-    pass.target.colour->markContentChanged();
-  pass.marked = true;
+  if (!pass.marked)
+    noteDrawnInto(pass);
   for (const auto& nested : pass.passes)
     markDrawnInto(*nested);
+}
+
+void Renderer::noteDrawnInto(Pass& pass) {
+  pass.marked = true;
+  Texture2D* colour = pass.target.colour;
+  if (!colour)
+    return;
+  const uint64_t before = colour->contentId();
+  colour->markContentChanged();
+  screen_->changes.record(before, colour->contentId(), drawnBox(pass), pass.target.widthPixels,
+                          pass.target.heightPixels);
+}
+
+PixelBox Renderer::drawnBox(const Pass& pass) {
+  const PassTarget& t = pass.target;
+  const int w = t.widthPixels, h = t.heightPixels;
+  const PixelBox all{0, 0, w, h};
+  PixelBox drawn{};
+  const auto add = [&drawn](PixelBox b) {
+    if (b.w <= 0 || b.h <= 0)
+      return;
+    if (drawn.w <= 0 || drawn.h <= 0) {
+      drawn = b;
+      return;
+    }
+    const GLint x1 = std::max(drawn.x + drawn.w, b.x + b.w);
+    const GLint y1 = std::max(drawn.y + drawn.h, b.y + b.h);
+    drawn.x = std::min(drawn.x, b.x);
+    drawn.y = std::min(drawn.y, b.y);
+    drawn.w = x1 - drawn.x;
+    drawn.h = y1 - drawn.y;
+  };
+  const auto within = [](PixelBox b, const ClipBox* clip) {
+    if (!clip)
+      return b;
+    const GLint x0 = std::max(b.x, clip->x), y0 = std::max(b.y, clip->y);
+    const GLint x1 = std::min(b.x + b.w, clip->x + clip->w);
+    const GLint y1 = std::min(b.y + b.h, clip->y + clip->h);
+    return PixelBox{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  };
+  drawnClips_.clear();
+  if (pass.clearFirst)
+    return all;
+  for (uint32_t index : pass.order) {
+    const Command& c = pass.commands[index];
+    const ClipBox* clip = drawnClips_.empty() ? nullptr : &drawnClips_.back();
+    switch (c.kind) {
+      case Command::Kind::Quads:
+        for (uint32_t i = 0; i < c.count; ++i) {
+          const Quad& q = pass.quads[c.first + i];
+          add(within(clipSpaceBox(std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}),
+                                  std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}),
+                                  std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x}),
+                                  std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y}), w, h),
+                     clip));
+        }
+        break;
+      case Command::Kind::Clear:
+        add(within(all, clip));
+        break;
+      case Command::Kind::Clip:
+        if (c.first != kPopClip)
+          drawnClips_.push_back(clipBox(t, pass.clips[c.first], clip));
+        else if (!drawnClips_.empty())
+          drawnClips_.pop_back();
+        break;
+      case Command::Kind::Custom:
+        return all;  // what it draws is not known
+      case Command::Kind::Pass:
+        break;  // into a framebuffer of its own
+    }
+  }
+  return drawn;
 }
 
 bool Renderer::trackScreen(Pass& pass, std::size_t firstSeen) {
@@ -1083,7 +1157,7 @@ bool Renderer::trackScreen(Pass& pass, std::size_t firstSeen) {
   // known (as for a frame drawn whole for any other reason).
   const bool compared =
       known && addDifference(sd.before, now, t.widthPixels, t.heightPixels, sd.frame,
-                             static_cast<int64_t>(kWholeFrameShare * screenPixels));
+                             static_cast<int64_t>(kWholeFrameShare * screenPixels), &sd.changes);
   bool whole = !compared || bufferAge_ < 1 || bufferAge_ > kMaxBufferAge;
   sd.damage = sd.frame;
   for (int age = 1; !whole && age < bufferAge_; ++age) {

@@ -279,7 +279,11 @@ class Renderer {
   // Damage tracking of the frame's screen pass: true when only the damaged boxes are drawn.
   bool trackScreen(Pass& pass, std::size_t firstSeen);
   // The pass and the passes in it are about to change their textures.
-  static void markDrawnInto(Pass& pass);
+  void markDrawnInto(Pass& pass);
+  // The pass's texture gets a new content id, and the change its box of texels.
+  void noteDrawnInto(Pass& pass);
+  // The box of its framebuffer's pixels a pass may change.
+  PixelBox drawnBox(const Pass& pass);
   // Commands [from, to) of the pass's order (quads, clears, clips) once per damaged box.
   void drawSpan(BatchState& bs, Pass& pass, std::size_t from, std::size_t to, std::size_t firstSeen,
                 bool clearFirst, bool partial);
@@ -327,6 +331,7 @@ class Renderer {
   std::vector<Batch> batches_;
   std::vector<ClipBox> clips_;  // scissor boxes (pixels) while passes are drawn
   std::vector<ClipBox> spanClips_;
+  std::vector<ClipBox> drawnClips_;  // scratch of drawnBox
   // Damage tracking: the screen as drawn, and the box being drawn (null: no damage box).
   bool damageTracking_ = true;
   int bufferAge_ = 0;

@@ -94,6 +94,7 @@ class DamageTest : public GlTest {
     Ref<Sprite> insideClip;
     Ref<ClearNode> clearInClip;
     Ref<RenderTarget> target;
+    Ref<RenderTarget> zoomed;  // shown turned and eight times its size
     Ref<Painter> painter;
     // Small sprites all over the screen, two inside the clip: more boxes than are drawn one
     // by one.
@@ -135,6 +136,13 @@ class DamageTest : public GlTest {
     w.scene->addChild(w.target);
     w.target->beginWithClear({0.2f, 0.4f, 0.6f, 1});
     w.target->end();
+    w.zoomed = RenderTarget::create(16, 16);
+    w.zoomed->setPosition(420, 560);
+    w.zoomed->setScale(8);
+    w.zoomed->setRotation(10);
+    w.scene->addChild(w.zoomed);
+    w.zoomed->beginWithClear({0.6f, 0.5f, 0.1f, 1});
+    w.zoomed->end();
     w.painter = make<Painter>();
     w.painter->target = w.target;
     w.painter->dot = Sprite::create("red.png");
@@ -230,6 +238,16 @@ TEST_F(DamageTest, EveryKindOfChangeLeavesTheWholeFramesPicture) {
        },
        true},
       {"render target painted within the frame", [](World& w) { w.painter->paintNext = true; },
+       true},
+      {"render target shown turned and scaled, painted between frames",
+       [](World& w) {
+         // A few texels, filtered over several pixels beyond them.
+         Ref<Sprite> flake = Sprite::create("flake.png");
+         flake->setPosition(4, 4);
+         w.zoomed->begin();
+         w.zoomed->visitNode(flake.get());
+         w.zoomed->end();
+       },
        true},
       {"clear colour",
        [this](World&) {
@@ -423,6 +441,49 @@ TEST(DamageRegionTest, DifferenceTable) {
     addDifference(before, now, 100, 100, d);
     EXPECT_EQ(d.area(), k.area) << k.name;
   }
+}
+
+TEST(DamageRegionTest, ATextureDrawnIntoDamagesOnlyWhatItsQuadShowsOfTheChange) {
+  // A 100 x 100 framebuffer; the quad shows a 50 x 50 texture over its left half, upside down
+  // (as a render target's sprite does): v 0 at the top.
+  Quad shown = square(-1, -1, 1);
+  shown.tl.v = shown.tr.v = 0;
+  shown.bl.v = shown.br.v = 1;
+  shown.br.u = shown.tr.u = 1;
+  DrawnState first{}, second{}, third{}, unknown{};
+  first.texture = 10;
+  second.texture = 11;
+  third.texture = 12;
+  unknown.texture = 99;
+  ContentChanges changes;
+  changes.record(10, 11, {0, 0, 10, 10}, 50, 50);  // texels at v 0: the top-left corner
+  changes.record(11, 12, {40, 0, 10, 10}, 50, 50);
+  struct Case {
+    const char* name;
+    DrawnState before, now;
+    PixelBox damage;  // the one box expected: a texel wider for filtering, a pixel for rounding
+  };
+  const std::vector<Case> cases = {
+      {"one change", first, second, {0, 38, 13, 13}},
+      {"two changes between the frames", first, third, {0, 38, 51, 13}},
+      // Not recorded: all of the quad.
+      {"an unknown change", second, unknown, {0, 0, 51, 51}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawnList before, now;
+    before.addQuads(c.before, &shown, 1);
+    now.addQuads(c.now, &shown, 1);
+    DamageRegion d;
+    addDifference(before, now, 100, 100, d, INT64_MAX, &changes);
+    ASSERT_EQ(d.boxes().size(), 1u);
+    const PixelBox& b = d.boxes()[0];
+    EXPECT_EQ(std::vector<int>({b.x, b.y, b.w, b.h}),
+              std::vector<int>({c.damage.x, c.damage.y, c.damage.w, c.damage.h}));
+  }
+  PixelBox texels;
+  int w = 0, h = 0;
+  EXPECT_FALSE(changes.between(12, 10, &texels, &w, &h)) << "changes run one way";
 }
 
 }  // namespace
