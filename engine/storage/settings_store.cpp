@@ -345,6 +345,11 @@ bool SettingsStore::contains(std::string_view key) const {
   return values_.find(key) != nullptr;
 }
 
+std::optional<PlistValue::Type> SettingsStore::typeOf(std::string_view key) const {
+  const PlistValue* v = values_.find(key);
+  return v ? std::optional(v->type()) : std::nullopt;
+}
+
 std::vector<std::pair<std::string, std::string>> SettingsStore::entries() const {
   std::vector<std::pair<std::string, std::string>> out;
   out.reserve(values_.size());

@@ -8,6 +8,7 @@
 // every file that loads) or, without one, empty. flush() never leaves a half-written file.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,6 +51,9 @@ class SettingsStore {
   void setString(std::string_view key, std::string value);
 
   bool contains(std::string_view key) const;
+  // The kind of value stored under `key`, nullopt when there is none (to tell a value that
+  // was written from one that only converts).
+  std::optional<PlistValue::Type> typeOf(std::string_view key) const;
   // Every key with its value as text (getString), sorted by key.
   std::vector<std::pair<std::string, std::string>> entries() const;
 

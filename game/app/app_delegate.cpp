@@ -16,20 +16,42 @@ namespace {
 
 constexpr const char* kLevelInfoFile = "LevelInfo.plist";
 
-// Seeds the store on the very first launch; each write is flushed at once.
+// Whether the seeding of a very first launch is due: the flag was never stored true. A flag
+// of another kind (a string, a number: an edited or damaged file) means the game has run
+// before, or there would be no file; it is stored as true again, so that later launches read
+// it plainly.
+bool isVeryFirstLaunch(eng::SettingsStore& store) {
+  const auto kind = store.typeOf(keys::kIsGameLaunchFirstTime);
+  if (!kind)
+    return true;
+  if (*kind == eng::PlistValue::Type::Bool)
+    return !store.getBool(keys::kIsGameLaunchFirstTime);
+  eng::logLine("main", std::string("\"") + keys::kIsGameLaunchFirstTime + "\" holds \"" +
+                           store.getString(keys::kIsGameLaunchFirstTime) +
+                           "\", not true or false: not a first launch; stored as true");
+  store.setBool(keys::kIsGameLaunchFirstTime, true);
+  store.flush();
+  return false;
+}
+
+// Seeds the store on the very first launch; each write is flushed at once. A key that already
+// holds a value keeps it: a lost or false flag must not close the levels the player opened or
+// undo the switches they chose.
 void seedFirstLaunch(eng::SettingsStore& store) {
   store.setBool(keys::kIsGameLaunchFirstTime, true);
   store.flush();
-  store.setBool(keys::kIsMusicOn, true);
-  store.flush();
-  store.setBool(keys::kIsSoundOn, true);
-  store.flush();
-  store.setInt(keys::kIsReviewCancle, keys::kReviewMayAsk);
-  store.flush();
-  for (int level = 1; level <= keys::kLevelCount; ++level) {
-    store.setInt(keys::levelOpen(level), 0);
+  const auto seed = [&store](const std::string& key, auto write) {
+    if (store.contains(key))
+      return;
+    write(key);
     store.flush();
-  }
+  };
+  seed(keys::kIsMusicOn, [&store](const std::string& k) { store.setBool(k, true); });
+  seed(keys::kIsSoundOn, [&store](const std::string& k) { store.setBool(k, true); });
+  seed(keys::kIsReviewCancle,
+       [&store](const std::string& k) { store.setInt(k, keys::kReviewMayAsk); });
+  for (int level = 1; level <= keys::kLevelCount; ++level)
+    seed(keys::levelOpen(level), [&store](const std::string& k) { store.setInt(k, 0); });
 }
 
 // Copies the shipped level file to writable storage once; an existing copy is kept.
@@ -71,7 +93,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   banner_space::keepOnSceneSwitches(director);
 
   banner_space::clear();
-  if (!store.getBool(keys::kIsGameLaunchFirstTime))
+  if (isVeryFirstLaunch(store))
     seedFirstLaunch(store);
   store.setInt(keys::levelOpen(1), 1);
   store.flush();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app_fixture.h"
 #include "engine/storage/plist.h"
 #include "game/app/globals.h"
@@ -76,6 +78,51 @@ TEST_F(AppFixture, LaterLaunchesKeepProgressAndResetPerLaunchKeys) {
     Store after = storeOnDisk();
     c.check(after);
     EXPECT_TRUE(after.getBool("isGameLaunchFirstTime"));
+  }
+}
+
+// A settings file with progress in it and the first-launch flag damaged, missing or false:
+// the levels the player opened and the switches they chose are never seeded over.
+TEST_F(AppFixture, ADamagedFirstLaunchFlagNeverClosesOpenLevels) {
+  struct Case {
+    const char* name;
+    std::optional<eng::PlistValue> flag;  // nullopt: the key is missing
+  };
+  const Case cases[] = {
+      {"a word", eng::PlistValue("garbage")},
+      {"an empty string", eng::PlistValue("")},
+      {"the integer 0", eng::PlistValue(0)},
+      {"a real", eng::PlistValue(0.0)},
+      {"an array", eng::PlistValue::makeArray()},
+      {"a dictionary", eng::PlistValue::makeDict()},
+      {"a date", eng::PlistValue::makeDate("2026-12-24T18:00:00Z")},
+      {"false", eng::PlistValue(false)},
+      {"missing", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(root_ / "data");
+    std::filesystem::create_directories(root_ / "data");
+    eng::PlistValue file = eng::PlistValue::makeDict();
+    if (c.flag)
+      file.set("isGameLaunchFirstTime", *c.flag);
+    file.set("isMusicOn", false);
+    file.set("isSoundOn", false);
+    file.set("isReviewCancle", 1);
+    for (int level = 1; level <= 5; ++level)
+      file.set("Level_" + std::to_string(level) + "_open", level <= 4 ? 1 : 0);
+    ASSERT_TRUE(eng::writePlistFile(settingsPath(), file));
+
+    launch();
+    Store after = storeOnDisk();
+    for (int level = 1; level <= 4; ++level)
+      EXPECT_EQ(after.getInt("Level_" + std::to_string(level) + "_open"), 1) << level;
+    EXPECT_EQ(after.getInt("Level_5_open"), 0);
+    EXPECT_FALSE(after.getBool("isMusicOn"));
+    EXPECT_FALSE(after.getBool("isSoundOn"));
+    EXPECT_EQ(after.getInt("isReviewCancle"), 1);
+    EXPECT_TRUE(after.getBool("isGameLaunchFirstTime"));
+    EXPECT_EQ(after.typeOf("isGameLaunchFirstTime"), eng::PlistValue::Type::Bool);
   }
 }
 
