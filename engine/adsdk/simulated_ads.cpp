@@ -253,6 +253,7 @@ void SimulatedAdMob::show(const std::string& name) {
     bannerOnScreen_ = name;
     return;
   }
+  logLine(kLogTag, "AdMob: showing \"" + name + "\"");
   later(0, [this, name] {
     if (listener_)
       listener_->adViewWillPresentScreen(name);
@@ -326,6 +327,8 @@ void SimulatedUnityAds::show(const std::string& placement) {
     return;
   }
   showing_ = placement;
+  // What a player would see: a run's log tells when an ad took the screen.
+  logLine(kLogTag, "Unity Ads: showing \"" + placement + "\"");
   const SimulatedUnityPlacement settings = this->placement(placement);
   later(0, [this, placement] {
     if (listener_)

@@ -1,5 +1,7 @@
 #include "engine/app/engine.h"
 
+#include <chrono>
+
 #include "engine/core/log.h"
 #include "engine/platform/in_process_host_methods.h"
 
@@ -54,6 +56,14 @@ bool Engine::createView(const std::string& title) {
   return hasView_;
 }
 
+double Engine::wallClockSeconds() const {
+  if (wallClock_)
+    return wallClock_();
+  using Seconds = std::chrono::duration<double>;
+  return std::chrono::duration_cast<Seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
 void Engine::shutdown() {
   http_.reset();
   hostMethods_ = nullptr;
@@ -61,6 +71,7 @@ void Engine::shutdown() {
   messageBoxHandler_ = nullptr;
   viewFactory_ = nullptr;
   hasView_ = false;
+  wallClock_ = nullptr;
 }
 
 }  // namespace eng

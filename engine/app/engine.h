@@ -79,6 +79,12 @@ class Engine {
   bool hasView() const { return hasView_; }
   bool createView(const std::string& title);
 
+  // Seconds since the epoch: the system clock, unless the host gives a source of its own
+  // (headless runs give one that their virtual time drives, so that a run repeats exactly).
+  // Unlike the director's time it goes on while the app is in the background.
+  void setWallClock(std::function<double()> clock) { wallClock_ = std::move(clock); }
+  double wallClockSeconds() const;
+
   // Ends the HTTP client and forgets the platform services (between runs in one process).
   void shutdown();
 
@@ -95,6 +101,7 @@ class Engine {
   MessageBox lastMessageBox_;
   std::function<bool(const std::string&)> viewFactory_;
   bool hasView_ = false;
+  std::function<double()> wallClock_;
 };
 
 inline Engine& engine() {

@@ -1,6 +1,5 @@
 #include "game/ads/ad_network.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -129,14 +128,11 @@ void AdNetwork::discardInstance() {
 }
 
 double AdNetwork::now() const {
-  return epochAtCreation_ + (eng::Director::instance().time() - engineTimeAtCreation_);
+  return eng::engine().wallClockSeconds();
 }
 
 bool AdNetwork::init() {
   eng::SettingsStore& store = eng::engine().settings();
-  epochAtCreation_ =
-      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-  engineTimeAtCreation_ = eng::Director::instance().time();
 
   bannerIndex_ = 0;
   fullScreenIndex_ = 0;

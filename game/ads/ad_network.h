@@ -134,8 +134,8 @@ class AdNetwork : public eng::Layer,
   void unityAdsDidStart(const std::string& placement) override;
   void unityAdsDidFinish(const std::string& placement, eng::ads::UnityFinishState state) override;
 
-  // Seconds since the epoch: the wall clock at creation, moved on by the engine clock (so
-  // the gap follows game time, and virtual time in tests).
+  // Seconds since the epoch on the engine's wall clock: time in the background counts towards
+  // the gap (headless runs drive that clock with their virtual time).
   double now() const;
 
   std::uint64_t bannerIndex() const { return bannerIndex_; }
@@ -159,9 +159,6 @@ class AdNetwork : public eng::Layer,
   double lastFullScreenTime_ = 0;
   bool bannerRequested_ = false;
   int reviewCounter_ = kReviewCounterAtCreation;
-  // Clock anchors taken at creation.
-  double epochAtCreation_ = 0;
-  double engineTimeAtCreation_ = 0;
   // Tells answers meant for a discarded singleton apart.
   std::uint64_t generation_ = 0;
 };

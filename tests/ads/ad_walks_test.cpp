@@ -82,6 +82,22 @@ TEST_F(AdWalksTest, FullScreenWalkWithTheDefaultListAndTheGap) {
   }
 }
 
+// The gap is seconds of the wall clock: time in the background counts although no frame runs
+// then, so a child coming back sees the next ad as soon as the configuration allows.
+TEST_F(AdWalksTest, TheGapCountsTheTimeSpentInTheBackground) {
+  const Names shown = {"unity isReady video", "unity show video"};
+  plugins_.unity["video"].ready = true;
+  AdNetwork& ads = start(kNoBanner, {"UNITY"}, kDefaultList, 30);
+  EXPECT_EQ(callsOf([&] { ads.showFullAd(); }), shown);
+  constexpr double kShowAndBack = eng::ads::SimulatedUnityPlacement::kDefaultShowSeconds + 1;
+  eng::Director::instance().runFor(kShowAndBack);
+
+  passWallTime(AD_SHOW_COUNTER - kShowAndBack - 1);
+  EXPECT_EQ(callsOf([&] { ads.showFullAd(); }), Names{}) << "a second before the gap is over";
+  passWallTime(2);
+  EXPECT_EQ(callsOf([&] { ads.showFullAd(); }), shown) << "a second after";
+}
+
 TEST_F(AdWalksTest, GapOfZeroOrLessLetsEveryRequestThrough) {
   for (int gap : {0, -1}) {
     SCOPED_TRACE(gap);

@@ -33,6 +33,8 @@ constexpr double kWaitLimitSeconds = 10.0;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr std::chrono::milliseconds kIdleStep{1};
 constexpr eng::Size kWindowPixels{480, 800};
+// Where the tests' wall clock starts: a whole number of seconds, so that sums stay exact.
+constexpr double kTestEpochSeconds = 1798070400;  // 2026-12-24 00:00 UTC
 
 // A port on 127.0.0.1 where nothing listens (bound once, then released).
 inline int unusedPort() {
@@ -88,7 +90,14 @@ class AdsFixture : public ::testing::Test {
     eng::engine().setHttpSettings(http);
     eng::engine().openSettings(settingsPath());
     eng::Director::instance().runWithScene(eng::Scene::create());
+    // The wall clock of these tests: moved by the frames they run and by passWallTime().
+    wallSecondsBesideFrames_ = kTestEpochSeconds;
+    eng::engine().setWallClock(
+        [this] { return wallSecondsBesideFrames_ + eng::Director::instance().time(); });
   }
+
+  // Wall-clock time passes with no frame run, as while the app is in the background.
+  void passWallTime(double seconds) { wallSecondsBesideFrames_ += seconds; }
 
   std::string settingsPath() const { return (root_ / "settings.plist").string(); }
   eng::SettingsStore& store() { return eng::engine().settings(); }
@@ -158,6 +167,7 @@ class AdsFixture : public ::testing::Test {
     store().flush();
   }
 
+  double wallSecondsBesideFrames_ = 0;
   test_support::TempDir tmp_{"ads"};
   std::filesystem::path root_ = tmp_.folder();
   std::mutex logMutex_;
