@@ -110,6 +110,14 @@ HttpClient::~HttpClient() {
 }
 
 void HttpClient::send(HttpRequest request, HttpHandler handler) {
+  // Counted until its handler has run. The wrapper runs only while the client lives (the
+  // queue's task checks alive_), so `this` is safe to hold.
+  ++waiting_;
+  handler = [this, handler = std::move(handler)](const HttpResponse& response) {
+    --waiting_;
+    if (handler)
+      handler(response);
+  };
   std::string refusal = settings_.offline ? std::string("offline: no network")
                                           : refusalReason(request, settings_.allowPlainHttp);
   if (refusal.empty() && !worker_->ready())

@@ -38,7 +38,10 @@ inline constexpr double kDefaultTotalTimeoutSeconds = 30.0;
 inline constexpr std::size_t kDefaultMaxBodyBytes = 64 * 1024;
 
 struct HttpSettings {
-  std::string caBundlePath;     // empty: the system's CA store; else only this bundle is trusted
+  std::string caBundlePath;  // empty: the system's CA store; else only this bundle is trusted
+  // A PEM bundle trusted besides the one above (a test CA); a file that cannot be read makes
+  // every request fail, saying so. The browser's fetch has only the browser's trust store.
+  std::string extraCaBundlePath;
   bool allowPlainHttp = false;  // only https: unless a local test turns this on
   double connectTimeoutSeconds = kDefaultConnectTimeoutSeconds;  // at least 1 ms
   double totalTimeoutSeconds = kDefaultTotalTimeoutSeconds;      // whole request, at least 1 ms
@@ -70,6 +73,8 @@ class HttpClient {
   void send(HttpRequest request, HttpHandler handler);
 
   const HttpSettings& settings() const { return settings_; }
+  // Requests sent whose handler has not run yet (tests wait for their answers).
+  std::size_t waitingCount() const { return waiting_; }
 
  private:
   MainQueue& queue_;
@@ -77,6 +82,7 @@ class HttpClient {
   // Posted handlers hold a weak reference; once the client is gone they do nothing.
   std::shared_ptr<int> alive_;
   std::unique_ptr<HttpTransport> worker_;
+  std::size_t waiting_ = 0;  // main thread only
 };
 
 }  // namespace eng

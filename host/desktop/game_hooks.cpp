@@ -1,7 +1,10 @@
 #include "host/desktop/game_hooks.h"
 
+#include <chrono>
 #include <string_view>
+#include <thread>
 
+#include "engine/app/engine.h"
 #include "engine/render/graphics_resources.h"
 #include "game/ads/ad_config.h"
 #include "game/bridge/common_bridge.h"
@@ -25,6 +28,10 @@ std::vector<std::string_view> splitWords(std::string_view text) {
   }
   return words;
 }
+
+// wait-http: its longest wait, and how often it looks.
+constexpr double kMaxHttpWaitSeconds = 120;
+constexpr std::chrono::milliseconds kHttpPollInterval{2};
 
 // Words of the ad commands' usage that stand for a banner height and for a flag.
 constexpr std::string_view kPixelsWord = "PX";
@@ -145,6 +152,36 @@ void addGameScriptCommands(ScriptCommandTable& table) {
                  return StepResult::fail("an unknown command ran");  // refused when parsed
                }});
   }
+  // The configuration request travels in real time while headless frames fly past; a test
+  // waits for its answer without running frames, so that the script's time stays exact.
+  table.add({"wait-http",
+             {number("SECONDS", 0, kMaxHttpWaitSeconds)},
+             "(tests) wait in real time, running no frame, until every HTTP request has its "
+             "answer, then hand the answers over in one frame; fails after SECONDS",
+             [](const ScriptArgs&, ParseState& s) {
+               return s.inBackground ? std::string(
+                                           "wait-http: the app is in the background, "
+                                           "no frame would hand the answers over")
+                                     : std::string();
+             },
+             [](ScriptHost& h, const ScriptArgs& a) {
+               const auto deadline =
+                   std::chrono::steady_clock::now() + std::chrono::duration<double>(a.number(0));
+               const eng::HttpClient& http = eng::engine().http();
+               eng::MainQueue& queue = eng::Director::instance().mainQueue();
+               while (http.waitingCount() > 0) {
+                 if (std::chrono::steady_clock::now() > deadline || h.inBackground())
+                   return StepResult::fail("wait-http: " + std::to_string(http.waitingCount()) +
+                                           " request(s) still unanswered after " + a.text(0) +
+                                           " s");
+                 if (queue.empty()) {
+                   std::this_thread::sleep_for(kHttpPollInterval);
+                 } else if (!h.advanceFrames(1)) {
+                   return StepResult::quit();
+                 }
+               }
+               return StepResult::next();
+             }});
   // What Android does to a paused app: every GL object goes; the game must draw on as before.
   table.add({"host context-lost",
              {},

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/net/http_client.h"
@@ -13,6 +14,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture.h"
+#include "engine/storage/file_utils.h"
 #include "game/composition/composition.h"
 #include "host/desktop/ads_host.h"
 
@@ -29,6 +31,12 @@ constexpr const char* kScreenshotPrefix = "glimmora-";
 constexpr int kScreenshotDigits = 3;
 // Headless: one frame in this many is drawn (four a second), besides those looked at.
 constexpr int kHeadlessDrawInterval = 15;
+// Headless runs' wall clock at their first frame (2026-12-24 00:00 UTC): a whole number of
+// seconds, so that it adds to frame times exactly.
+constexpr double kHeadlessWallClockStartSeconds = 1798070400;
+constexpr std::string_view kPemCertificate = "-----BEGIN CERTIFICATE-----";
+// The CA bundle is read before the game starts, so this only bounds a wrong path.
+constexpr std::size_t kMaxCaBundleBytes = 4 * 1024 * 1024;
 // The simulated banner's colour: a neutral grey strip.
 constexpr eng::Color4F kBannerStrip{0.35f, 0.38f, 0.42f, 1.0f};
 
@@ -40,6 +48,18 @@ std::string executableDirectory() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   return ec ? std::string() : exe.parent_path().string();
+}
+
+// Whether `path` is a readable file with at least one PEM certificate in it.
+bool holdsPemCertificate(const std::string& path, std::string* why) {
+  const auto text = eng::FileUtils::readFile(path, why, kMaxCaBundleBytes);
+  if (!text)
+    return false;
+  if (text->find(kPemCertificate) == std::string::npos) {
+    *why = "no PEM certificate in it";
+    return false;
+  }
+  return true;
 }
 
 bool isDirectory(const std::string& path) {
@@ -218,7 +238,22 @@ int Host::start() {
   eng::HttpSettings http;
   http.offline = options_.adServerUrl.empty();
   http.allowPlainHttp = !http.offline;
+  if (!options_.adCaFile.empty()) {
+    std::string why;
+    if (!holdsPemCertificate(options_.adCaFile, &why)) {
+      complain("cannot use the CA bundle " + options_.adCaFile + ": " + why);
+      return kExitFailure;
+    }
+    http.extraCaBundlePath = options_.adCaFile;
+  }
   eng::engine().setHttpSettings(http);
+  if (headless_) {
+    // Virtual time is the wall clock too: a run repeats exactly, and time in the background
+    // (frames run, the game is paused) counts as a device's clock would.
+    eng::engine().setWallClock([this] {
+      return kHeadlessWallClockStartSeconds + static_cast<double>(framesRun_) * kFrameSeconds;
+    });
+  }
   if (!preparePaths())
     return kExitFailure;
   eng::engine().settings();  // opens the store in the data directory
@@ -274,6 +309,7 @@ bool Host::advanceFrames(int frames) {
   for (int i = 0; i < frames; ++i) {
     if (quitRequested_ || !frontend_->frame())
       return false;
+    ++framesRun_;
   }
   return !quitRequested_;
 }

@@ -3,6 +3,7 @@
 // settings, platform services, the view), starts the game's application object, feeds it
 // touches, keys and the lifecycle, and runs frames for a script or for the player.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,7 @@ class Host final : public ScriptHost, public InputSink {
   HostServices services_;
   bool inBackground_ = false;
   bool quitRequested_ = false;
+  std::uint64_t framesRun_ = 0;  // by advanceFrames(): headless, the wall clock
   std::optional<eng::Vec2> lastTouch_;
   std::optional<eng::KeyCode> lastKey_;
 };

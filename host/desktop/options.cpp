@@ -80,6 +80,11 @@ const std::vector<OptionSpec>& optionTable() {
          o.adServerUrl = v;
          return std::string();
        }},
+      {"--ad-ca", "FILE", "trust the CA certificates in FILE (PEM) besides the system's",
+       [](HostOptions& o, const std::string& v) {
+         o.adCaFile = v;
+         return v.empty() ? std::string("--ad-ca needs a file") : std::string();
+       }},
       {"--offline", "", "the game's network check answers false",
        [](HostOptions& o, const std::string&) {
          o.offline = true;

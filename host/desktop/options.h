@@ -30,6 +30,8 @@ struct HostOptions {
   // The ad-configuration server to ask (plain http allowed, for local servers). Without it
   // the desktop host has no network at all, so no run ever leaves the machine.
   std::string adServerUrl;
+  // A CA bundle trusted besides the system's for that server (a test server's CA).
+  std::string adCaFile;
   // The network check of the game answers false.
   bool offline = false;
   // Simulated ad networks described by this file ("" : every network fills by default).

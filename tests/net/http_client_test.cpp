@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -360,6 +361,8 @@ TEST(HttpsTest, VerifiesPeerAgainstTheGivenCaOnly) {
   eng::initHttpGlobal();
   test_support::TestCertificates certificates;
   ASSERT_TRUE(certificates.ok()) << certificates.error();
+  test_support::TestCertificates another;  // a CA that did not sign the server's certificate
+  ASSERT_TRUE(another.ok()) << another.error();
   ConfigServerOptions options;
   options.body = R"({"ads": {}})";
   options.certFile = certificates.certFile();
@@ -372,25 +375,41 @@ TEST(HttpsTest, VerifiesPeerAgainstTheGivenCaOnly) {
   struct Case {
     const char* name;
     std::string caBundle;
+    std::string extraCaBundle;  // trusted besides caBundle (or the system's store)
     std::string url;
     long status;
     const char* errorPart;
   };
+  const std::string testCa = certificates.caFile();
+  const std::string otherCa = another.caFile();
+  const std::string refused = "curl error 60 (the server's certificate was refused";
   const Case cases[] = {
-      {"test CA", certificates.caFile(), server.adsUrl(), 200, ""},
-      {"system CA store", "", server.adsUrl(), 0, "curl error 60"},
-      {"test CA, name not in the certificate", certificates.caFile(), byName, 0, "curl error 60"},
+      {"test CA", testCa, "", server.adsUrl(), 200, ""},
+      {"system CA store", "", "", server.adsUrl(), 0, refused.c_str()},
+      {"test CA, name not in the certificate", testCa, "", byName, 0, refused.c_str()},
+      {"another CA only", otherCa, "", server.adsUrl(), 0, refused.c_str()},
+      {"test CA besides the system's store", "", testCa, server.adsUrl(), 200, ""},
+      {"test CA besides another bundle", otherCa, testCa, server.adsUrl(), 200, ""},
+      {"another CA besides the test CA's bundle", testCa, otherCa, server.adsUrl(), 200, ""},
+      {"another CA besides the system's store", "", otherCa, server.adsUrl(), 0, refused.c_str()},
+      {"test CA besides the system's, name not in the certificate", "", testCa, byName, 0,
+       "no alternative certificate subject name matches target host name 'localhost'"},
+      {"an extra bundle that cannot be read", "", "/nonexistent/ca.pem", server.adsUrl(), 0,
+       "cannot read the CA bundle '/nonexistent/ca.pem'"},
   };
   MainQueue queue;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HttpSettings settings;  // https only, as shipped
     settings.caBundlePath = c.caBundle;
+    settings.extraCaBundlePath = c.extraCaBundle;
     settings.totalTimeoutSeconds = kWaitLimitSeconds / 2;
     HttpClient client(queue, settings);
     Outcome outcome;
     client.send(adsRequest(c.url), recordInto(outcome));
+    EXPECT_EQ(client.waitingCount(), 1u);
     ASSERT_TRUE(drainUntil(queue, [&] { return outcome.calls > 0; }));
+    EXPECT_EQ(client.waitingCount(), 0u);
     EXPECT_EQ(outcome.response.status, c.status) << outcome.response.error;
     if (*c.errorPart == '\0') {
       EXPECT_EQ(outcome.response.body, options.body);
@@ -400,8 +419,12 @@ TEST(HttpsTest, VerifiesPeerAgainstTheGivenCaOnly) {
     }
   }
   const auto requests = server.requests();
-  ASSERT_EQ(requests.size(), 1u) << "only the verified connection may send its request";
-  EXPECT_EQ(requests[0].body, kAdsBody);
+  const auto verified = std::count_if(std::begin(cases), std::end(cases),
+                                      [](const Case& c) { return c.status == 200; });
+  ASSERT_EQ(requests.size(), static_cast<std::size_t>(verified))
+      << "only verified connections may send their request";
+  for (const auto& request : requests)
+    EXPECT_EQ(request.body, kAdsBody);
 }
 
 }  // namespace

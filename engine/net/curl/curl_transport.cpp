@@ -3,8 +3,14 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 
@@ -23,6 +29,43 @@ constexpr long kMinTimeoutMs = 1;  // curl reads 0 as "no timeout"
 constexpr double kMaxTimeoutMs = 24.0 * 60 * 60 * kMillisecondsPerSecond;
 
 std::once_flag gGlobalInitOnce;
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return std::nullopt;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad())
+    return std::nullopt;
+  return text;
+}
+
+// The CA store in use (the settings' bundle, else curl's own CA file) followed by the extra
+// bundle. Empty with the reason when the extra bundle cannot be read or holds no certificate.
+std::string combinedBundle(const HttpSettings& settings, std::string* error) {
+  constexpr std::string_view kPemCertificate = "-----BEGIN CERTIFICATE-----";
+  const std::string& extraPath = settings.extraCaBundlePath;
+  const auto extra = readWholeFile(extraPath);
+  if (!extra || extra->find(kPemCertificate) == std::string::npos) {
+    *error = "cannot read the CA bundle '" + extraPath + "'" +
+             (extra ? ": it holds no PEM certificate" : ": " + std::string(std::strerror(errno)));
+    return {};
+  }
+  std::string basePath = settings.caBundlePath;
+  if (basePath.empty()) {
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    basePath = info && info->cainfo ? info->cainfo : "";
+  }
+  std::string bundle;
+  if (!basePath.empty()) {
+    if (auto base = readWholeFile(basePath))
+      bundle = std::move(*base);
+    else
+      logLine(kLogTag, "cannot read the CA store '" + basePath + "'; trusting '" + extraPath +
+                           "' and curl's CA directory only");
+  }
+  return bundle + "\n" + *extra;
+}
 
 long toTimeoutMs(double seconds) {
   const double ms = std::ceil(seconds * kMillisecondsPerSecond);
@@ -82,6 +125,8 @@ class CurlTransport final : public HttpTransport {
  public:
   CurlTransport(MainQueue& queue, const HttpSettings& settings, std::weak_ptr<int> alive)
       : queue_(queue), settings_(settings), alive_(std::move(alive)), multi_(curl_multi_init()) {
+    if (!settings_.extraCaBundlePath.empty())
+      trustedBundle_ = combinedBundle(settings_, &bundleError_);
     if (multi_ != nullptr)
       thread_ = std::thread([this] { run(); });
   }
@@ -135,6 +180,10 @@ class CurlTransport final : public HttpTransport {
   }
 
   void start(std::unique_ptr<Job> job) {
+    if (!bundleError_.empty()) {
+      fail(*job, bundleError_);
+      return;
+    }
     CURLcode code = configure(*job);
     if (code == CURLE_OK) {
       const CURLMcode added = curl_multi_add_handle(multi_, job->easy);
@@ -166,7 +215,13 @@ class CurlTransport final : public HttpTransport {
     set(CURLOPT_FOLLOWLOCATION, 0L);
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!settings_.caBundlePath.empty()) {
+    if (!settings_.extraCaBundlePath.empty()) {
+      // Both bundles in one: curl reads a blob instead of its CA file, not besides it.
+      curl_blob blob{trustedBundle_.data(), trustedBundle_.size(), CURL_BLOB_NOCOPY};
+      set(CURLOPT_CAINFO_BLOB, &blob);
+      if (!settings_.caBundlePath.empty())
+        set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    } else if (!settings_.caBundlePath.empty()) {
       set(CURLOPT_CAINFO, settings_.caBundlePath.c_str());
       set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
     }
@@ -233,6 +288,12 @@ class CurlTransport final : public HttpTransport {
       end.body = std::move(job.body);
     } else if (job.overLimit || code == CURLE_FILESIZE_EXCEEDED) {
       end.kind = TransferEnd::Kind::OverLimit;
+    } else if (code == CURLE_PEER_FAILED_VERIFICATION) {
+      // Said plainly: the usual cause is a test server whose CA was not given.
+      end.error = "curl error " + std::to_string(static_cast<int>(code)) +
+                  " (the server's certificate was refused)";
+      if (job.errorBuffer[0] != '\0')
+        end.error += std::string(": ") + job.errorBuffer;
     } else {
       end.error = "curl error " + std::to_string(static_cast<int>(code)) + " (" +
                   curl_easy_strerror(code) + ")";
@@ -250,6 +311,10 @@ class CurlTransport final : public HttpTransport {
 
   MainQueue& queue_;
   const HttpSettings settings_;
+  // With an extra CA: the CA store in use and the extra bundle, as one PEM text; or why the
+  // extra bundle could not be read (every request then fails with it).
+  std::string trustedBundle_;
+  std::string bundleError_;
   const std::weak_ptr<int> alive_;
   CURLM* const multi_;
   std::mutex mutex_;
