@@ -860,8 +860,11 @@ int runRepeated(ScriptHost& host, const ParsedScript& script, const HostOptions&
   for (int round = 1; round <= options.repeatRounds; ++round) {
     if (round > 1) {
       // As a recreated activity in the same process: the engine and the singletons stay, the
-      // scenes go and the game starts again from its splash.
+      // scenes go and the game starts again from its splash. The ad layer starts afresh too:
+      // the wall clock goes on, so its gap and review counter would carry the last round's
+      // ads into a script written for a first start.
       eng::Director::instance().reset();
+      AdNetwork::discardInstance();
       std::string error;
       if (!restoreSnapshot(dataDir, start, &error)) {
         std::fprintf(stderr, "glimmora: cannot restore %s for round %d: %s\n", dataDir.c_str(),
