@@ -77,6 +77,7 @@ constexpr int kWarmFrames = 3;
 // --- the ad SDKs cannot run here: plug-ins that never load anything ---
 class IdleAdMob final : public eng::ads::AdMob {
  public:
+  void setAudience(const eng::ads::AdAudience&) override {}
   void init() override {}
   void setListener(eng::ads::AdMobListener*) override {}
   void cache(const std::string&) override {}
@@ -86,6 +87,7 @@ class IdleAdMob final : public eng::ads::AdMob {
 };
 class IdleUnityAds final : public eng::ads::UnityAds {
  public:
+  void setAudience(const eng::ads::AdAudience&) override {}
   void init() override {}
   void setListener(eng::ads::UnityAdsListener*) override {}
   bool isReady(const std::string&) override { return false; }

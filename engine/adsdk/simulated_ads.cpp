@@ -214,6 +214,11 @@ SimulatedAdMobAd& SimulatedAdMob::ad(const std::string& name) {
   return found->second;
 }
 
+void SimulatedAdMob::setAudience(const AdAudience& audience) {
+  note("setAudience", audienceText(audience));
+  audience_ = audience;
+}
+
 void SimulatedAdMob::init() {
   note("init", "");
   initialised_ = true;
@@ -298,6 +303,11 @@ void SimulatedUnityAds::later(float delaySeconds, std::function<void()> task) {
 
 SimulatedUnityPlacement& SimulatedUnityAds::placement(const std::string& name) {
   return placements_[name];
+}
+
+void SimulatedUnityAds::setAudience(const AdAudience& audience) {
+  note("setAudience", audienceText(audience));
+  audience_ = audience;
 }
 
 void SimulatedUnityAds::init() {

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,8 +61,9 @@ SimulatedAdMobAd defaultAdMobAd(std::string_view name);
 bool readSimulatedAdsConfig(const nlohmann::json& description, SimulatedAdsConfig& config,
                             std::string* error);
 
-// One line per plug-in call, in order ("admob cache home", "unity isReady video"), shared by
-// the simulated plug-ins and whoever else wants to record into it (tests, the desktop host).
+// One line per plug-in call, in order ("admob cache home", "unity isReady video", "admob
+// setAudience childDirected=1 ..." with the audience's text form), shared by the simulated plug-ins
+// and whoever else wants to record into it (tests, the desktop host).
 using AdCallLog = std::vector<std::string>;
 
 class SimulatedAdMob final : public AdMob {
@@ -72,6 +74,7 @@ class SimulatedAdMob final : public AdMob {
   SimulatedAdMob(const SimulatedAdMob&) = delete;
   SimulatedAdMob& operator=(const SimulatedAdMob&) = delete;
 
+  void setAudience(const AdAudience& audience) override;
   void init() override;
   void setListener(AdMobListener* listener) override { listener_ = listener; }
   void cache(const std::string& name) override;
@@ -84,6 +87,8 @@ class SimulatedAdMob final : public AdMob {
   // The banner on screen, or empty.
   const std::string& bannerOnScreen() const { return bannerOnScreen_; }
   bool isInitialised() const { return initialised_; }
+  // The audience it was last given, or nothing.
+  const std::optional<AdAudience>& audience() const { return audience_; }
   void setCallLog(AdCallLog* log) { log_ = log; }
 
  private:
@@ -91,6 +96,7 @@ class SimulatedAdMob final : public AdMob {
   void later(float delaySeconds, std::function<void()> task);
 
   std::map<std::string, SimulatedAdMobAd, std::less<>> ads_;
+  std::optional<AdAudience> audience_;
   AdMobListener* listener_ = nullptr;
   AdCallLog* log_ = nullptr;
   bool initialised_ = false;
@@ -106,6 +112,7 @@ class SimulatedUnityAds final : public UnityAds {
   SimulatedUnityAds(const SimulatedUnityAds&) = delete;
   SimulatedUnityAds& operator=(const SimulatedUnityAds&) = delete;
 
+  void setAudience(const AdAudience& audience) override;
   // Ready placements are announced (unityAdsReady) on the next frame.
   void init() override;
   void setListener(UnityAdsListener* listener) override { listener_ = listener; }
@@ -117,6 +124,8 @@ class SimulatedUnityAds final : public UnityAds {
   bool isInitialised() const { return initialised_; }
   // The placement being shown, or empty.
   const std::string& showing() const { return showing_; }
+  // The audience it was last given, or nothing.
+  const std::optional<AdAudience>& audience() const { return audience_; }
   void setCallLog(AdCallLog* log) { log_ = log; }
 
  private:
@@ -124,6 +133,7 @@ class SimulatedUnityAds final : public UnityAds {
   void later(float delaySeconds, std::function<void()> task);
 
   std::map<std::string, SimulatedUnityPlacement, std::less<>> placements_;
+  std::optional<AdAudience> audience_;
   UnityAdsListener* listener_ = nullptr;
   AdCallLog* log_ = nullptr;
   bool initialised_ = false;

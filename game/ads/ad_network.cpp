@@ -3,12 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <span>
 
 #include "engine/actions/actions.h"
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
-#include "engine/platform/host_methods.h"
 #include "game/ads/ad_config.h"
+#include "game/ads/network_table.h"
 #include "game/app/banner_space.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
@@ -79,21 +80,6 @@ std::optional<std::string> nextName(const std::vector<std::string>& list, std::u
     return std::nullopt;
   ++index;
   return list[index - 1];
-}
-
-// A boolean host method; one that is not found has nothing to show.
-bool askHost(const char* method) {
-  return eng::engine()
-      .hostMethods()
-      .callBool(AppActivityClassName, method, eng::kHostBoolSignature)
-      .value_or(false);
-}
-
-void loadHost(const char* method) {
-  if (!eng::engine().hostMethods().callVoid(AppActivityClassName, method,
-                                            eng::kHostVoidSignature)) {
-    eng::logf(kLogTag, "host method %s not found", method);
-  }
 }
 
 }  // namespace
@@ -259,16 +245,28 @@ void AdNetwork::logLists(bool withRewarded) const {
 // --- start-up ---
 
 void AdNetwork::initZomlet() {
-  eng::ads::adMob().init();
-  eng::ads::unityAds().init();
+  const std::span<const ads::NetworkEntry> rows = ads::networks();
+  toldAudience_.assign(rows.size(), false);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    toldAudience_[i] = rows[i].init(rows[i].audience);
 }
 
 void AdNetwork::loadZomlet() {
-  eng::ads::adMob().setListener(this);
-  eng::ads::adMob().cache(kAdMobFull);
-  eng::ads::adMob().cache(kAdMobReward);
-  eng::ads::unityAds().setListener(this);
+  for (const ads::NetworkEntry& network : ads::networks()) {
+    if (network.load)
+      network.load(*this);
+  }
   showBannerAds();
+}
+
+bool AdNetwork::toldAudience(const ads::NetworkEntry& network) const {
+  const std::size_t row = static_cast<std::size_t>(&network - ads::networks().data());
+  return row < toldAudience_.size() && toldAudience_[row];
+}
+
+bool AdNetwork::wasToldAudience(std::string_view networkName) const {
+  const ads::NetworkEntry* network = ads::findNetwork(networkName);
+  return network && toldAudience(*network);
 }
 
 // --- the walks ---
@@ -279,17 +277,18 @@ void AdNetwork::showBannerAds() {
 }
 
 void AdNetwork::showBannerAdWithSequence() {
-  const std::optional<std::string> name = nextName(bannerAdSequence, bannerIndex_);
-  if (!name)
-    return;
-  if (*name == kAdMob)
-    showAdMobBannerAd();
-  else if (*name == kAppLovin)
-    showAppLovinBannerAd();
-  else if (*name == kStartApp)
-    showStartAppBannerAd();
-  else
-    eng::logLine(kLogTag, "banner: no banner from \"" + *name + "\"; the walk ends");
+  while (const std::optional<std::string> name = nextName(bannerAdSequence, bannerIndex_)) {
+    const ads::NetworkEntry* network = ads::findNetwork(*name);
+    if (!network || !network->banner) {
+      eng::logLine(kLogTag, "banner: no banner from \"" + *name + "\"; the walk ends");
+      return;
+    }
+    if (toldAudience(*network)) {
+      network->banner(*this);
+      return;
+    }
+    eng::logLine(kLogTag, "banner: \"" + *name + "\" was not told its audience; the next network");
+  }
 }
 
 void AdNetwork::showFullAd() {
@@ -311,37 +310,31 @@ void AdNetwork::showFullAd() {
 }
 
 void AdNetwork::showFullAdWithSequence() {
-  const std::optional<std::string> name = nextName(intertialAdSequence, fullScreenIndex_);
-  if (!name)
-    return;
-  if (*name == kAdMob)
-    showAdMobFullAd();
-  else if (*name == kAppLovin)
-    showAppLovinFullAd();
-  else if (*name == kStartApp)
-    showStartAppFullAd();
-  else if (*name == kUnity)
-    showUnityFullAd();
-  else
-    eng::logLine(kLogTag, "full-screen: unknown network \"" + *name + "\"; the walk ends");
+  while (const std::optional<std::string> name = nextName(intertialAdSequence, fullScreenIndex_)) {
+    const ads::NetworkEntry* network = ads::findNetwork(*name);
+    if (!network || !network->fullScreen) {
+      eng::logLine(kLogTag, "full-screen: unknown network \"" + *name + "\"; the walk ends");
+      return;
+    }
+    // A network that has nothing, or may not be asked, passes to the next one.
+    if (toldAudience(*network) && network->fullScreen(*this)) {
+      acceptFullScreenAd();
+      return;
+    }
+  }
 }
 
 void AdNetwork::showRewardAdWithSequence() {
-  const std::optional<std::string> name = nextName(rewardAdSequence, rewardIndex_);
-  if (!name) {
-    rewardAdFailed();
-    return;
+  while (const std::optional<std::string> name = nextName(rewardAdSequence, rewardIndex_)) {
+    const ads::NetworkEntry* network = ads::findNetwork(*name);
+    if (!network || !network->rewarded) {
+      eng::logLine(kLogTag, "rewarded: unknown network \"" + *name + "\"; the walk ends");
+      return;
+    }
+    if (toldAudience(*network) && network->rewarded(*this))
+      return;
   }
-  if (*name == kAdMob)
-    showAdMobRewardAd();
-  else if (*name == kAppLovin)
-    showAppLovinRewardAd();
-  else if (*name == kStartApp)
-    showStartAppRewardAd();
-  else if (*name == kUnity)
-    showUnityRewardAd();
-  else
-    eng::logLine(kLogTag, "rewarded: unknown network \"" + *name + "\"; the walk ends");
+  rewardAdFailed();
 }
 
 void AdNetwork::rewardAdSuccess() {
@@ -350,82 +343,6 @@ void AdNetwork::rewardAdSuccess() {
 
 void AdNetwork::rewardAdFailed() {
   eng::engine().showMessageBox(kNoAdsTitle, kNoAdsText);
-}
-
-// --- one network, one kind ---
-
-void AdNetwork::showAdMobBannerAd() {
-  bannerRequested_ = true;
-  eng::ads::adMob().cache(kAdMobBanner);
-}
-
-void AdNetwork::showAppLovinBannerAd() {
-  loadHost(kAppLovinBannerLoad);
-}
-
-void AdNetwork::showStartAppBannerAd() {
-  loadHost(kStartAppBannerLoad);
-}
-
-void AdNetwork::showAdMobFullAd() {
-  if (!eng::ads::adMob().isAvailable(kAdMobFull)) {
-    showFullAdWithSequence();
-    return;
-  }
-  eng::ads::adMob().show(kAdMobFull);
-  acceptFullScreenAd();
-}
-
-void AdNetwork::showAppLovinFullAd() {
-  if (askHost(kShowAppLovinFullAd)) {
-    acceptFullScreenAd();
-    return;
-  }
-  showFullAdWithSequence();
-}
-
-void AdNetwork::showStartAppFullAd() {
-  if (askHost(kShowStartAppFullAd)) {
-    acceptFullScreenAd();
-    return;
-  }
-  showFullAdWithSequence();
-}
-
-void AdNetwork::showUnityFullAd() {
-  if (!eng::ads::unityAds().isReady(kUnityFull)) {
-    showFullAdWithSequence();
-    return;
-  }
-  eng::ads::unityAds().show(kUnityFull);
-  acceptFullScreenAd();
-}
-
-void AdNetwork::showAdMobRewardAd() {
-  if (!eng::ads::adMob().isAvailable(kAdMobReward)) {
-    eng::ads::adMob().cache(kAdMobReward);
-    showRewardAdWithSequence();
-    return;
-  }
-  eng::ads::adMob().show(kAdMobReward);
-}
-
-void AdNetwork::showAppLovinRewardAd() {
-  if (!askHost(kShowAppLovinRewardAd))
-    showRewardAdWithSequence();
-}
-
-void AdNetwork::showStartAppRewardAd() {
-  if (!askHost(kShowStartAppRewardAd))
-    showRewardAdWithSequence();
-}
-
-void AdNetwork::showUnityRewardAd() {
-  if (!eng::ads::unityAds().isReady(kUnityReward)) {
-    showRewardAdWithSequence();
-    return;
-  }
-  eng::ads::unityAds().show(kUnityReward);
 }
 
 // --- banner space ---

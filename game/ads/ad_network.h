@@ -8,12 +8,17 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/adsdk/ad_plugins.h"
 #include "engine/net/http_client.h"
 #include "engine/scene/scene.h"
 #include "game/ads/ad_config.h"
+
+namespace ads {
+struct NetworkEntry;
+}  // namespace ads
 
 // Network names to try, first to last, for a banner, a full-screen ad and a rewarded ad.
 extern std::vector<std::string> bannerAdSequence;
@@ -39,7 +44,10 @@ class AdNetwork : public eng::Layer,
   static constexpr const char* kUnityFull = "video";
   static constexpr const char* kUnityReward = "rewardedVideo";
 
-  // Host activity methods of AppLovin and StartApp.
+  // Host activity methods of AppLovin and StartApp. The audience ones take the text form of
+  // eng::ads::audienceText and come before anything else is asked of that network.
+  static constexpr const char* kAppLovinSetAudience = "appLovinSetAudience";
+  static constexpr const char* kStartAppSetAudience = "startAppSetAudience";
   static constexpr const char* kAppLovinBannerLoad = "appLovinBannerLoad";
   static constexpr const char* kAppLovinBannerUnLoad = "appLovinBannerUnLoad";
   static constexpr const char* kStartAppBannerLoad = "startAppBannerLoad";
@@ -80,8 +88,11 @@ class AdNetwork : public eng::Layer,
   void onHttpRequestCompleted(eng::HttpClient* client, const eng::HttpResponse& response);
 
   // --- start-up (through CommanBridge) ---
+  // Tells every network of the table its audience and starts it.
   void initZomlet();
   void loadZomlet();
+  // Whether the network was told its audience by initZomlet; one that was not is never asked.
+  bool wasToldAudience(std::string_view networkName) const;
 
   // --- the walks ---
   void showBannerAds();
@@ -91,19 +102,8 @@ class AdNetwork : public eng::Layer,
   void showRewardAdWithSequence();
   void rewardAdSuccess();
   void rewardAdFailed();
-
-  // --- one network, one kind ---
-  void showAdMobBannerAd();
-  void showAppLovinBannerAd();
-  void showStartAppBannerAd();
-  void showAdMobFullAd();
-  void showAppLovinFullAd();
-  void showStartAppFullAd();
-  void showUnityFullAd();
-  void showAdMobRewardAd();
-  void showAppLovinRewardAd();
-  void showStartAppRewardAd();
-  void showUnityRewardAd();
+  // The AdMob banner step: its answer (adViewDidReceiveAd or ...FailToReceiveAd) is awaited.
+  void awaitAdMobBanner() { bannerRequested_ = true; }
 
   // --- banner space ---
   // Stores `ratio` under "AdScaleRatio" and squeezes the running scene to it; an unchanged
@@ -149,6 +149,7 @@ class AdNetwork : public eng::Layer,
  private:
   AdNetwork();
   void applyAnswer(const ads::AdConfigAnswer& answer);
+  bool toldAudience(const ads::NetworkEntry& network) const;
   void logLists(bool withRewarded) const;
   void acceptFullScreenAd() { lastFullScreenTime_ = currentCallTime_; }
 
@@ -158,6 +159,8 @@ class AdNetwork : public eng::Layer,
   double currentCallTime_ = 0;
   double lastFullScreenTime_ = 0;
   bool bannerRequested_ = false;
+  // By row of the network table: told its audience at initZomlet.
+  std::vector<bool> toldAudience_;
   int reviewCounter_ = kReviewCounterAtCreation;
   // Tells answers meant for a discarded singleton apart.
   std::uint64_t generation_ = 0;

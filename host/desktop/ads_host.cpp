@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "engine/adsdk/ad_plugins.h"
 #include "engine/adsdk/simulated_ads.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
@@ -31,17 +32,21 @@ using FloatExport = void (*)(JNIEnv*, jclass, jfloat);
 enum class Network { AppLovin, StartApp };
 
 struct NetworkNames {
-  const char* json;        // member of the description file
-  const char* word;        // in script commands
-  const char* bannerLoad;  // host methods
+  const char* json;         // member of the description file
+  const char* word;         // in script commands
+  const char* name;         // in the log
+  const char* setAudience;  // host methods
+  const char* bannerLoad;
   const char* bannerUnload;
   const char* fullAd;
   const char* rewardAd;
 };
 const NetworkNames kNetworks[] = {
-    {"applovin", "applovin", AdNetwork::kAppLovinBannerLoad, AdNetwork::kAppLovinBannerUnLoad,
+    {"applovin", "applovin", "AppLovin", AdNetwork::kAppLovinSetAudience,
+     AdNetwork::kAppLovinBannerLoad, AdNetwork::kAppLovinBannerUnLoad,
      AdNetwork::kShowAppLovinFullAd, AdNetwork::kShowAppLovinRewardAd},
-    {"startapp", "startapp", AdNetwork::kStartAppBannerLoad, AdNetwork::kStartAppBannerUnLoad,
+    {"startapp", "startapp", "StartApp", AdNetwork::kStartAppSetAudience,
+     AdNetwork::kStartAppBannerLoad, AdNetwork::kStartAppBannerUnLoad,
      AdNetwork::kShowStartAppFullAd, AdNetwork::kShowStartAppRewardAd},
 };
 
@@ -204,10 +209,39 @@ SimulatedHostNetwork* networkOf(Network which) {
   return ads ? &ads->networks[static_cast<int>(which)] : nullptr;
 }
 
+// As the SDKs of an app for children must be used: nothing is asked of a network before it
+// knows its audience.
+bool refusedBeforeAudience(Network which, const char* method) {
+  const SimulatedHostNetwork* network = networkOf(which);
+  if (network && network->audience)
+    return false;
+  eng::logf(kLogTag, "%s: %s refused: the network has not been told its audience",
+            kNetworks[static_cast<int>(which)].name, method);
+  return true;
+}
+
+void setHostAudience(Network which, const std::string& text) {
+  SimulatedHostNetwork* network = networkOf(which);
+  const char* name = kNetworks[static_cast<int>(which)].name;
+  const std::optional<eng::ads::AdAudience> audience = eng::ads::parseAudienceText(text);
+  if (!network)
+    return;
+  if (!audience) {
+    eng::logf(kLogTag, "%s: audience \"%s\" not understood; ignored", name, text.c_str());
+    return;
+  }
+  network->audience = *audience;
+  eng::logf(kLogTag, "%s: audience %s", name, text.c_str());
+}
+
 void loadHostBanner(Network which) {
   const SimulatedHostNetwork* network = networkOf(which);
   if (!network)
     return;
+  if (refusedBeforeAudience(which, kNetworks[static_cast<int>(which)].bannerLoad)) {
+    state()->later(0, [] { callExport("failedToLoadBanner"); });
+    return;
+  }
   state()->later(network->bannerDelaySeconds, [which] {
     const SimulatedHostNetwork* answering = networkOf(which);
     if (!answering)
@@ -233,7 +267,8 @@ void unloadHostBanner(Network which) {
 
 bool showHostReward(Network which) {
   const SimulatedHostNetwork* network = networkOf(which);
-  if (!network || !network->rewardShows)
+  if (!network || refusedBeforeAudience(which, kNetworks[static_cast<int>(which)].rewardAd) ||
+      !network->rewardShows)
     return false;
   state()->later(network->rewardSeconds, [completes = network->rewardCompletes] {
     callExport(completes ? "rewardAdSuccessCallback" : "rewardAdFailedCallback");
@@ -245,13 +280,17 @@ void registerNetwork(SimulatedAds& setup, Network which) {
   const NetworkNames& names = kNetworks[static_cast<int>(which)];
   eng::InProcessHostMethods& methods = *setup.methods;
   const std::string& host = setup.activityClass;
+  methods.registerVoidWithString(
+      host, names.setAudience, eng::kHostStringArgSignature,
+      [which](const std::string& text) { setHostAudience(which, text); });
   methods.registerVoid(host, names.bannerLoad, eng::kHostVoidSignature,
                        [which] { loadHostBanner(which); });
   methods.registerVoid(host, names.bannerUnload, eng::kHostVoidSignature,
                        [which] { unloadHostBanner(which); });
   methods.registerBool(host, names.fullAd, eng::kHostBoolSignature, [which] {
     const SimulatedHostNetwork* network = networkOf(which);
-    return network && network->fullShows;
+    return network && !refusedBeforeAudience(which, kNetworks[static_cast<int>(which)].fullAd) &&
+           network->fullShows;
   });
   methods.registerBool(host, names.rewardAd, eng::kHostBoolSignature,
                        [which] { return showHostReward(which); });
@@ -306,12 +345,23 @@ void tearDownSimulatedAds() {
   eng::ads::setAdMob(nullptr);
   eng::ads::setUnityAds(nullptr);
   for (const NetworkNames& names : kNetworks) {
+    ads->methods->unregister(ads->activityClass, names.setAudience, eng::kHostStringArgSignature);
     ads->methods->unregister(ads->activityClass, names.bannerLoad, eng::kHostVoidSignature);
     ads->methods->unregister(ads->activityClass, names.bannerUnload, eng::kHostVoidSignature);
     ads->methods->unregister(ads->activityClass, names.fullAd, eng::kHostBoolSignature);
     ads->methods->unregister(ads->activityClass, names.rewardAd, eng::kHostBoolSignature);
   }
   ads.reset();
+}
+
+std::optional<eng::ads::AdAudience> simulatedHostAudience(std::string_view network) {
+  for (int i = 0; i < 2; ++i) {
+    if (network == kNetworks[i].word) {
+      const SimulatedHostNetwork* simulated = networkOf(static_cast<Network>(i));
+      return simulated ? simulated->audience : std::nullopt;
+    }
+  }
+  return std::nullopt;
 }
 
 float simulatedBannerHeightPixels() {

@@ -13,10 +13,12 @@
 //                   "full": true, "reward": true, "rewardDuration": 1, "rewardCompletes": true },
 //     "startapp": { ... the same members ... } }
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/adsdk/ad_plugins.h"
 #include "engine/platform/in_process_host_methods.h"
 
 namespace host {
@@ -33,10 +35,16 @@ struct SimulatedHostNetwork {
   bool rewardShows = true;       // the rewarded method answers true ...
   float rewardSeconds = kDefaultRewardSeconds;
   bool rewardCompletes = true;  // ... and later reports success (false: failure)
+  // What the game told the network about its audience (appLovinSetAudience, ...); until then
+  // every request is refused (a banner load reports a failure, the others answer false).
+  std::optional<eng::ads::AdAudience> audience;
 };
 
+// The audience the simulated host network was told, or nothing (also without a simulation).
+std::optional<eng::ads::AdAudience> simulatedHostAudience(std::string_view network);
+
 // Reads `adsFile` (empty: every network fills, with the defaults), installs the simulated
-// plug-ins and registers the eight host methods on `methods` under `activityClass`. A file
+// plug-ins and registers the ten host methods on `methods` under `activityClass`. A file
 // that cannot be read or has a bad member gives false with the reason, and nothing is set up.
 // Call it on the main thread before the game starts its ad layer.
 bool setUpSimulatedAds(const std::string& adsFile, eng::InProcessHostMethods& methods,

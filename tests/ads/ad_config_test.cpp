@@ -108,6 +108,12 @@ TEST_F(AdConfigTest, RequestIsOneFormEncodedPost) {
   EXPECT_EQ(requests[0].method, "POST");
   EXPECT_EQ(requests[0].path, "/advertisement/ads/list");
   EXPECT_EQ(requests[0].body, "platform=android&package_name=" + ads::packageIdentifier());
+  // Nothing about the player goes with it: no cookie, no agent string, no identifier.
+  for (const auto& [name, value] : requests[0].headers) {
+    EXPECT_TRUE(name == "host" || name == "accept" || name == "content-length" ||
+                name == "content-type")
+        << name << ": " << value;
+  }
   EXPECT_EQ(ads::formEncode("org.a b&c=d/é"), "org.a+b%26c%3Dd%2F%C3%A9");
 }
 

@@ -111,6 +111,50 @@ TEST_F(AdsHostTest, CommandsChangeLaterAnswers) {
   EXPECT_TRUE(host::runAdsCommand({"startapp-reward", "true"}, &error)) << error;
 }
 
+// The host's networks answer nothing before they know their audience, as the networks of an app
+// for children must; the game tells them first thing at start-up.
+TEST_F(AdsHostTest, HostNetworksRefuseRequestsBeforeTheyAreToldTheirAudience) {
+  ads::setServerBaseUrl(offlineBaseUrl());
+  newProcess();
+  eng::engine().setHostMethods(&methods_);
+  std::string error;
+  ASSERT_TRUE(host::setUpSimulatedAds(writeFile("{}"), methods_, AppActivityClassName, &error))
+      << error;
+  for (const char* network : {"applovin", "startapp"})
+    EXPECT_EQ(host::simulatedHostAudience(network), std::nullopt) << network;
+  struct Ask {
+    const char* method;
+    const char* network;
+  };
+  const Ask asks[] = {{AdNetwork::kShowAppLovinFullAd, "AppLovin"},
+                      {AdNetwork::kShowAppLovinRewardAd, "AppLovin"},
+                      {AdNetwork::kShowStartAppFullAd, "StartApp"},
+                      {AdNetwork::kShowStartAppRewardAd, "StartApp"}};
+  for (const Ask& ask : asks) {
+    SCOPED_TRACE(ask.method);
+    clearLog();
+    EXPECT_EQ(methods_.callBool(AppActivityClassName, ask.method, eng::kHostBoolSignature), false);
+    EXPECT_EQ(countLines(std::string("ads-host: ") + ask.network + ": " + ask.method + " refused"),
+              1);
+  }
+  // A banner asked for too early is reported as failed, so a walk would move on.
+  methods_.callVoid(AppActivityClassName, AdNetwork::kAppLovinBannerLoad, eng::kHostVoidSignature);
+  eng::Director::instance().runFor(0.1);
+  EXPECT_EQ(host::simulatedBannerHeightPixels(), 0);
+
+  // What the game sends at start-up: the same methods now show ads.
+  AdNetwork* ads = AdNetwork::getInstance();
+  ::testing::internal::CaptureStdout();
+  EXPECT_TRUE(runUntil([this] { return answerHandled(); }));
+  ::testing::internal::GetCapturedStdout();
+  ads->initZomlet();
+  for (const char* network : {"applovin", "startapp"})
+    EXPECT_EQ(host::simulatedHostAudience(network), eng::ads::kChildAudience) << network;
+  for (const Ask& ask : asks)
+    EXPECT_EQ(methods_.callBool(AppActivityClassName, ask.method, eng::kHostBoolSignature), true)
+        << ask.method;
+}
+
 TEST_F(AdsHostTest, BadDescriptionsAreRefusedAndSetUpNothing) {
   struct Case {
     const char* text;

@@ -104,10 +104,22 @@ class WalksFixture : public AdsFixture {
   eng::ads::AdCallLog calls_;
   std::vector<std::string> messageBoxes_;
   int reviewCancle_ = keys::kReviewDone;  // the rate-us popup stays out unless a test asks
+  bool hostTakesAudience_ = true;         // false: an older host without the audience methods
 
  private:
   void registerHost() {
     host_ = std::make_unique<eng::InProcessHostMethods>();
+    // As the host activity of this game has them: AppLovin and StartApp are told their audience.
+    if (hostTakesAudience_) {
+      for (const char* method :
+           {AdNetwork::kAppLovinSetAudience, AdNetwork::kStartAppSetAudience}) {
+        host_->registerVoidWithString(
+            AppActivityClassName, method, eng::kHostStringArgSignature,
+            [this, method](const std::string& text) {
+              calls_.push_back(std::string("host ") + method + " " + text);
+            });
+      }
+    }
     static const char* const kVoid[] = {
         AdNetwork::kAppLovinBannerLoad, AdNetwork::kStartAppBannerLoad,
         AdNetwork::kAppLovinBannerUnLoad, AdNetwork::kStartAppBannerUnLoad};

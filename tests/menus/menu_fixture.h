@@ -33,6 +33,7 @@ inline constexpr int kFinger = 1;
 // AdMob as the game sees it, counting the calls that start it; nothing ever loads.
 class CountingAdMob final : public eng::ads::AdMob {
  public:
+  void setAudience(const eng::ads::AdAudience&) override {}
   void init() override { ++inits; }
   void setListener(eng::ads::AdMobListener*) override {}
   void cache(const std::string& name) override { ++caches[name]; }
@@ -45,6 +46,7 @@ class CountingAdMob final : public eng::ads::AdMob {
 
 class CountingUnityAds final : public eng::ads::UnityAds {
  public:
+  void setAudience(const eng::ads::AdAudience&) override {}
   void init() override { ++inits; }
   void setListener(eng::ads::UnityAdsListener*) override {}
   bool isReady(const std::string&) override { return false; }
