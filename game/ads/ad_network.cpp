@@ -9,7 +9,6 @@
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "game/ads/ad_config.h"
-#include "game/ads/network_table.h"
 #include "game/app/banner_space.h"
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
@@ -254,7 +253,7 @@ void AdNetwork::initZomlet() {
 void AdNetwork::loadZomlet() {
   for (const ads::NetworkEntry& network : ads::networks()) {
     if (network.load)
-      network.load(*this);
+      network.load(mediation());
   }
   showBannerAds();
 }
@@ -284,7 +283,7 @@ void AdNetwork::showBannerAdWithSequence() {
       return;
     }
     if (toldAudience(*network)) {
-      network->banner(*this);
+      network->banner(mediation());
       return;
     }
     eng::logLine(kLogTag, "banner: \"" + *name + "\" was not told its audience; the next network");
@@ -317,7 +316,7 @@ void AdNetwork::showFullAdWithSequence() {
       return;
     }
     // A network that has nothing, or may not be asked, passes to the next one.
-    if (toldAudience(*network) && network->fullScreen(*this)) {
+    if (toldAudience(*network) && network->fullScreen()) {
       acceptFullScreenAd();
       return;
     }
@@ -331,7 +330,7 @@ void AdNetwork::showRewardAdWithSequence() {
       eng::logLine(kLogTag, "rewarded: unknown network \"" + *name + "\"; the walk ends");
       return;
     }
-    if (toldAudience(*network) && network->rewarded(*this))
+    if (toldAudience(*network) && network->rewarded())
       return;
   }
   rewardAdFailed();

@@ -15,6 +15,7 @@
 #include "engine/net/http_client.h"
 #include "engine/scene/scene.h"
 #include "game/ads/ad_config.h"
+#include "game/ads/network_table.h"
 
 namespace ads {
 struct NetworkEntry;
@@ -31,31 +32,26 @@ class AdNetwork : public eng::Layer,
                   public eng::ads::AdMobListener,
                   public eng::ads::UnityAdsListener {
  public:
-  // Network names in the lists (compared exactly).
-  static constexpr const char* kAdMob = "ADMOB";
-  static constexpr const char* kAppLovin = "APPLOVIN";
-  static constexpr const char* kStartApp = "STARTAPP";
-  static constexpr const char* kUnity = "UNITY";
-
-  // Ad names of the plug-ins.
-  static constexpr const char* kAdMobBanner = "home";
-  static constexpr const char* kAdMobFull = "gameover";
-  static constexpr const char* kAdMobReward = "rewarded";
-  static constexpr const char* kUnityFull = "video";
-  static constexpr const char* kUnityReward = "rewardedVideo";
-
-  // Host activity methods of AppLovin and StartApp. The audience ones take the text form of
-  // eng::ads::audienceText and come before anything else is asked of that network.
-  static constexpr const char* kAppLovinSetAudience = "appLovinSetAudience";
-  static constexpr const char* kStartAppSetAudience = "startAppSetAudience";
-  static constexpr const char* kAppLovinBannerLoad = "appLovinBannerLoad";
-  static constexpr const char* kAppLovinBannerUnLoad = "appLovinBannerUnLoad";
-  static constexpr const char* kStartAppBannerLoad = "startAppBannerLoad";
-  static constexpr const char* kStartAppBannerUnLoad = "startAppBannerUnLoad";
-  static constexpr const char* kShowAppLovinFullAd = "showApplovinFullAd";
-  static constexpr const char* kShowAppLovinRewardAd = "showApplovinRewardAd";
-  static constexpr const char* kShowStartAppFullAd = "showStartAppFullAd";
-  static constexpr const char* kShowStartAppRewardAd = "showStartAppRewardAd";
+  // The names of the network table (game/ads/network_table.h), as members.
+  static constexpr const char* kAdMob = ads::kAdMob;
+  static constexpr const char* kAppLovin = ads::kAppLovin;
+  static constexpr const char* kStartApp = ads::kStartApp;
+  static constexpr const char* kUnity = ads::kUnity;
+  static constexpr const char* kAdMobBanner = ads::kAdMobBanner;
+  static constexpr const char* kAdMobFull = ads::kAdMobFull;
+  static constexpr const char* kAdMobReward = ads::kAdMobReward;
+  static constexpr const char* kUnityFull = ads::kUnityFull;
+  static constexpr const char* kUnityReward = ads::kUnityReward;
+  static constexpr const char* kAppLovinSetAudience = ads::kAppLovinSetAudience;
+  static constexpr const char* kStartAppSetAudience = ads::kStartAppSetAudience;
+  static constexpr const char* kAppLovinBannerLoad = ads::kAppLovinBannerLoad;
+  static constexpr const char* kAppLovinBannerUnLoad = ads::kAppLovinBannerUnLoad;
+  static constexpr const char* kStartAppBannerLoad = ads::kStartAppBannerLoad;
+  static constexpr const char* kStartAppBannerUnLoad = ads::kStartAppBannerUnLoad;
+  static constexpr const char* kShowAppLovinFullAd = ads::kShowAppLovinFullAd;
+  static constexpr const char* kShowAppLovinRewardAd = ads::kShowAppLovinRewardAd;
+  static constexpr const char* kShowStartAppFullAd = ads::kShowStartAppFullAd;
+  static constexpr const char* kShowStartAppRewardAd = ads::kShowStartAppRewardAd;
 
   static constexpr int kGapBeforeCreationSeconds = 25;
   static constexpr int kSeededGapSeconds = 30;
@@ -102,8 +98,6 @@ class AdNetwork : public eng::Layer,
   void showRewardAdWithSequence();
   void rewardAdSuccess();
   void rewardAdFailed();
-  // The AdMob banner step: its answer (adViewDidReceiveAd or ...FailToReceiveAd) is awaited.
-  void awaitAdMobBanner() { bannerRequested_ = true; }
 
   // --- banner space ---
   // Stores `ratio` under "AdScaleRatio" and squeezes the running scene to it; an unchanged
@@ -150,6 +144,8 @@ class AdNetwork : public eng::Layer,
   AdNetwork();
   void applyAnswer(const ads::AdConfigAnswer& answer);
   bool toldAudience(const ads::NetworkEntry& network) const;
+  // What the table's rows are given: this singleton's listeners and banner flag.
+  ads::Mediation mediation() { return {this, this, &bannerRequested_}; }
   void logLists(bool withRewarded) const;
   void acceptFullScreenAd() { lastFullScreenTime_ = currentCallTime_; }
 

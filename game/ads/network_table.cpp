@@ -6,8 +6,7 @@
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/host_methods.h"
-#include "game/ads/ad_network.h"
-#include "game/bridge/comman_bridge.h"
+#include "game/bridge/common_bridge.h"
 
 namespace ads {
 namespace {
@@ -24,31 +23,31 @@ bool initAdMob(const AdAudience& audience) {
   return true;
 }
 
-void loadAdMob(AdNetwork& ads) {
-  eng::ads::adMob().setListener(&ads);
-  eng::ads::adMob().cache(AdNetwork::kAdMobFull);
-  eng::ads::adMob().cache(AdNetwork::kAdMobReward);
+void loadAdMob(const Mediation& mediation) {
+  eng::ads::adMob().setListener(mediation.adMobListener);
+  eng::ads::adMob().cache(kAdMobFull);
+  eng::ads::adMob().cache(kAdMobReward);
 }
 
-void adMobBanner(AdNetwork& ads) {
-  ads.awaitAdMobBanner();
-  eng::ads::adMob().cache(AdNetwork::kAdMobBanner);
+void adMobBanner(const Mediation& mediation) {
+  *mediation.adMobBannerRequested = true;
+  eng::ads::adMob().cache(kAdMobBanner);
 }
 
-bool adMobFullScreen(AdNetwork&) {
-  if (!eng::ads::adMob().isAvailable(AdNetwork::kAdMobFull))
+bool adMobFullScreen() {
+  if (!eng::ads::adMob().isAvailable(kAdMobFull))
     return false;
-  eng::ads::adMob().show(AdNetwork::kAdMobFull);
+  eng::ads::adMob().show(kAdMobFull);
   return true;
 }
 
-bool adMobRewarded(AdNetwork&) {
-  if (!eng::ads::adMob().isAvailable(AdNetwork::kAdMobReward)) {
+bool adMobRewarded() {
+  if (!eng::ads::adMob().isAvailable(kAdMobReward)) {
     // Loaded again for a later attempt.
-    eng::ads::adMob().cache(AdNetwork::kAdMobReward);
+    eng::ads::adMob().cache(kAdMobReward);
     return false;
   }
-  eng::ads::adMob().show(AdNetwork::kAdMobReward);
+  eng::ads::adMob().show(kAdMobReward);
   return true;
 }
 
@@ -58,8 +57,8 @@ bool initUnity(const AdAudience& audience) {
   return true;
 }
 
-void loadUnity(AdNetwork& ads) {
-  eng::ads::unityAds().setListener(&ads);
+void loadUnity(const Mediation& mediation) {
+  eng::ads::unityAds().setListener(mediation.unityAdsListener);
 }
 
 bool unityPlacement(const char* placement) {
@@ -69,12 +68,12 @@ bool unityPlacement(const char* placement) {
   return true;
 }
 
-bool unityFullScreen(AdNetwork&) {
-  return unityPlacement(AdNetwork::kUnityFull);
+bool unityFullScreen() {
+  return unityPlacement(kUnityFull);
 }
 
-bool unityRewarded(AdNetwork&) {
-  return unityPlacement(AdNetwork::kUnityReward);
+bool unityRewarded() {
+  return unityPlacement(kUnityReward);
 }
 
 // --- AppLovin and StartApp: methods of the host activity ---
@@ -106,20 +105,18 @@ void loadHost(const char* method) {
 }
 
 constexpr NetworkEntry kNetworks[] = {
-    {AdNetwork::kAdMob, eng::ads::kChildAudience, initAdMob, loadAdMob, adMobBanner,
-     adMobFullScreen, adMobRewarded},
-    {AdNetwork::kUnity, eng::ads::kChildAudience, initUnity, loadUnity, nullptr, unityFullScreen,
+    {kAdMob, eng::ads::kChildAudience, initAdMob, loadAdMob, adMobBanner, adMobFullScreen,
+     adMobRewarded},
+    {kUnity, eng::ads::kChildAudience, initUnity, loadUnity, nullptr, unityFullScreen,
      unityRewarded},
-    {AdNetwork::kAppLovin, eng::ads::kChildAudience,
-     [](const AdAudience& audience) { return tellHost(AdNetwork::kAppLovinSetAudience, audience); },
-     nullptr, [](AdNetwork&) { loadHost(AdNetwork::kAppLovinBannerLoad); },
-     [](AdNetwork&) { return askHost(AdNetwork::kShowAppLovinFullAd); },
-     [](AdNetwork&) { return askHost(AdNetwork::kShowAppLovinRewardAd); }},
-    {AdNetwork::kStartApp, eng::ads::kChildAudience,
-     [](const AdAudience& audience) { return tellHost(AdNetwork::kStartAppSetAudience, audience); },
-     nullptr, [](AdNetwork&) { loadHost(AdNetwork::kStartAppBannerLoad); },
-     [](AdNetwork&) { return askHost(AdNetwork::kShowStartAppFullAd); },
-     [](AdNetwork&) { return askHost(AdNetwork::kShowStartAppRewardAd); }},
+    {kAppLovin, eng::ads::kChildAudience,
+     [](const AdAudience& audience) { return tellHost(kAppLovinSetAudience, audience); }, nullptr,
+     [](const Mediation&) { loadHost(kAppLovinBannerLoad); },
+     [] { return askHost(kShowAppLovinFullAd); }, [] { return askHost(kShowAppLovinRewardAd); }},
+    {kStartApp, eng::ads::kChildAudience,
+     [](const AdAudience& audience) { return tellHost(kStartAppSetAudience, audience); }, nullptr,
+     [](const Mediation&) { loadHost(kStartAppBannerLoad); },
+     [] { return askHost(kShowStartAppFullAd); }, [] { return askHost(kShowStartAppRewardAd); }},
 };
 
 // The game is for young children: no row may ask for less than the child audience.
