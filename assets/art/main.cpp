@@ -14,6 +14,7 @@ const std::vector<Family>& families() {
   static const std::vector<Family> kFamilies = {
       {"menus", generateMenus},     {"spa", generateSpa},   {"makeup", generateMakeup},
       {"dressup", generateDressup}, {"gift", generateGift}, {"tree", generateTree},
+      {"guide", generateGuide},
   };
   return kFamilies;
 }

@@ -194,5 +194,6 @@ void generateMakeup(Output& out);
 void generateDressup(Output& out);
 void generateGift(Output& out);
 void generateTree(Output& out);
+void generateGuide(Output& out);
 
 }  // namespace art

@@ -21,13 +21,15 @@ const Patterns kHomeButton = {"setting_Home.png"};
 const Patterns kThumbnailStrip = {"TD_Sub_Panel.png", "TD_Next.png", "TD_Previous.png"};
 const Patterns kNoItemThumb = {"thumb_none.png"};
 const Patterns kColourPanel = {"Color_Changes_*.png"};
+// The hints' pointing hand, drawn over the level map and every activity.
+const Patterns kHintHand = {"guide_hand.png"};
 // Box layers placed on every shape (card, sticker), and the empty first items, which the
 // scene draws before anything is chosen.
 const Patterns kPlacedBoxLayers = {"BD_Main_4_*.png", "BD_Main_6_*.png"};
 const Patterns kEmptyBoxLayers = {"BD_Main_3_?_0.png", "BD_Main_5_?_0.png", "BD_Main_4_0.png",
                                   "BD_Main_6_0.png"};
 
-const Patterns kActivityShared = join({kSettingsPanel, kBanner, kParticles});
+const Patterns kActivityShared = join({kSettingsPanel, kBanner, kParticles, kHintHand});
 
 }  // namespace
 
@@ -39,7 +41,7 @@ const std::vector<Group>& groups() {
       // comes before the pages the scene before it has loaded.
       // The gallery has no image of its own to load its page by: its copies of the shared
       // images are the ones found when no page is loaded yet.
-      {"gallery", join({kHomeButton, kBanner, kParticles})},
+      {"gallery", join({{"confetti_*.png"}, kHomeButton, kBanner, kParticles})},
       // What the spa draws around its settings button (hair, brows, eye patches) with the
       // panel's first copies: scenes that build the panel before their own images load this
       // small page for it rather than a large one.
@@ -94,8 +96,14 @@ const std::vector<Group>& groups() {
                      "use_tool_*.png", "right_hair_*.png", "LevelDone_next.png", "Clock*.png",
                      "mask_*.png"},
                     kActivityShared})},
-      {"levelmap", join({{"Level_*.png"}, kHomeButton, kBanner, kParticles})},
+      {"levelmap", join({{"Level_*.png", "lock_padlock.png", "guide_star.png"},
+                         kHomeButton,
+                         kBanner,
+                         kParticles,
+                         kHintHand})},
       {"ratepopup", {"RP_*.png", "Rate_Close_Button.png"}},
+      // The parental gate, over the main menu, the rate-us popup and the settings panel.
+      {"gate", {"gate_*.png"}},
       {"mainmenu", join({{"mainscreen_*.png", "MS_char_*.png"}, kBanner, kParticles})},
       {"splash", {"SP_*.png"}},
   };

@@ -244,6 +244,102 @@ bool renderPraise(Toolbox& tools, const std::string& tag, const std::string& wor
   return true;
 }
 
+// The parental gate's wrong answer: two soft falling notes, kind rather than harsh.
+bool renderGateWrong(Toolbox& tools, Samples* out) {
+  static const Instrument kBoop{
+      {{"sine", 1.0, 0.8f, 0.09, {}}, {"sine", 2.0, 0.12f, 0.04, {}}}, 0.004, 0.22};
+  if (!strikeAll(tools, kBoop, {{0.0, 67, 0.8f}, {0.13, 60, 0.85f}}, out)) {
+    return false;
+  }
+  finishEffect(out, kSoftPeak);
+  return true;
+}
+
+// A level opens on the map: a small key-click, then a bright rising arpeggio with twinkles.
+bool renderLevelOpen(Toolbox& tools, Samples* out) {
+  static const Instrument kClick{
+      {{"whitenoise", 0.0, 0.5f, 0.008, {"bandpass", "2500", "2q"}}}, 0.001, 0.03};
+  Samples click;
+  if (!renderNote(tools, kClick, 0.0, &click)) {
+    return false;
+  }
+  const std::vector<Strike> run = {{0.06, 79, 0.7f},  {0.13, 83, 0.7f}, {0.20, 86, 0.75f},
+                                   {0.27, 91, 0.85f}, {0.27, 95, 0.4f}, {0.40, 98, 0.35f},
+                                   {0.48, 103, 0.3f}};
+  if (!strikeAll(tools, glockenspiel(), run, out)) {
+    return false;
+  }
+  mixInto(*out, click, 0, 0.6f, false);
+  Samples ring;
+  if (!tools.process("level-open-ring", *out, {"reverb", "35", "50", "50"}, &ring)) {
+    return false;
+  }
+  *out = std::move(ring);
+  finishEffect(out, kEffectPeak);
+  return true;
+}
+
+// The gallery's sting: three quick chords up to the home key, a held chord and bells.
+bool renderGallerySting(Toolbox& tools, Samples* out) {
+  const std::vector<Strike> chords = {
+      {0.00, 67, 0.6f},  {0.00, 71, 0.5f},  {0.00, 74, 0.5f}, {0.16, 69, 0.6f}, {0.16, 72, 0.5f},
+      {0.16, 76, 0.5f},  {0.32, 71, 0.6f},  {0.32, 74, 0.5f}, {0.32, 78, 0.5f}, {0.52, 67, 0.8f},
+      {0.52, 71, 0.65f}, {0.52, 74, 0.65f}, {0.52, 79, 0.9f}, {0.52, 83, 0.5f},
+  };
+  if (!strikeAll(tools, glockenspiel(), chords, out)) {
+    return false;
+  }
+  Samples pad;
+  if (!renderNote(tools, warmPad(), midiToHz(55), &pad, 1.4)) {
+    return false;
+  }
+  mixInto(*out, pad, toSamples(0.52), 0.5f, false);
+  for (int shake = 0; shake < 8; ++shake) {
+    Samples hit;
+    if (!renderNote(tools, sleighBell(), 0.0, &hit)) {
+      return false;
+    }
+    mixInto(*out, hit, toSamples(0.52 + 0.08 * shake), 0.45f / (1.0f + 0.4f * shake), false);
+  }
+  Samples ring;
+  if (!tools.process("gallery-sting-ring", *out, {"reverb", "45", "50", "70"}, &ring)) {
+    return false;
+  }
+  *out = std::move(ring);
+  finishEffect(out, kEffectPeak);
+  return true;
+}
+
+// A small crowd of children cheering: several voices, a little apart in time and pitch.
+bool renderCheer(Toolbox& tools, Samples* out) {
+  struct Voice {
+    const char* tag;
+    const char* words;
+    const char* pitch;
+    double atSeconds;
+    float gain;
+  };
+  static constexpr std::array<Voice, 4> kVoices = {{
+      {"cheer1", "Hooray!", "80", 0.00, 0.9f},
+      {"cheer2", "Yay!", "95", 0.05, 0.7f},
+      {"cheer3", "Hooray!", "65", 0.09, 0.6f},
+      {"cheer4", "Yaaay!", "88", 0.14, 0.55f},
+  }};
+  out->clear();
+  for (const Voice& voice : kVoices) {
+    Samples raw;
+    Samples polished;
+    const Args args = {"-v", "en-us+f4", "-p", voice.pitch, "-s", "160", "-a", "160"};
+    if (!tools.speak(voice.tag, voice.words, args, &raw) ||
+        !tools.process(std::string(voice.tag) + "-polish", raw, kVoicePolish, &polished)) {
+      return false;
+    }
+    mixInto(*out, polished, toSamples(voice.atSeconds), voice.gain, false);
+  }
+  finishEffect(out, kVoicePeak);
+  return true;
+}
+
 bool renderTune(Toolbox& tools, Samples* out) {
   return renderWinterTune(tools, out);
 }
@@ -260,6 +356,10 @@ const std::vector<SoundRecipe>& soundSet() {
         {"particle_sparkle.mp3", kEffectKbps, renderSparkle},
         {"Shower.mp3", kEffectKbps, renderShower},
         {"soap rub.mp3", kEffectKbps, renderSoapRub},
+        {"gate_wrong.mp3", kEffectKbps, renderGateWrong},
+        {"level_open.mp3", kEffectKbps, renderLevelOpen},
+        {"gallery_sting.mp3", kEffectKbps, renderGallerySting},
+        {"cheer.mp3", kVoiceKbps, renderCheer},
     };
     for (int i = 0; i < 4; ++i) {
       set.push_back({"particle " + std::to_string(i + 1) + ".mp3", kEffectKbps,

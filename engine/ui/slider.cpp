@@ -211,6 +211,7 @@ void Slider::touchesBegan(const std::vector<Touch*>& touches, TouchEvent& event)
     event.claim(t);
     tracking_ = true;
     trackedTouchId_ = t->id();
+    sendEvent(Event::kTouchDown);
     // A tap on the track moves the thumb there.
     setValue(valueAt(local));
     return;

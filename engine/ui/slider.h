@@ -4,7 +4,7 @@
 // value runs from minimumValue (left end) to maximumValue (right end), limited to the allowed
 // range. Setting the value, from code or by the finger (dragging the thumb or tapping the
 // track), fires kValueChanged once per setting. A touch that begins on the slider is kept
-// from the listeners below.
+// from the listeners below, and fires kTouchDown (before the value it sets).
 
 #include <functional>
 #include <string>
@@ -18,7 +18,7 @@ namespace eng {
 
 class Control : public Node {
  public:
-  enum class Event { kValueChanged };
+  enum class Event { kValueChanged, kTouchDown };
   using Handler = std::function<void(Control* sender, Event event)>;
 
   // Adds a handler for `event`; handlers run in the order added.

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "game/app/scene_assets.h"
 #include "game/app/settings_keys.h"
+#include "game/common/helper_class.h"
 #include "game/common/hue_track.h"
 #include "game/layout/placements.h"
 
@@ -224,6 +225,9 @@ void ItemsScene::buildColourPanel() {
                         valueChangedCallback(sender, event);
                       });
   showHueTrack(slider_.get(), c.categoryTrack, c.categoryProgress, 1);
+  // The finger taking the slider is a tap that changes the colour.
+  slider_->addHandler(eng::Control::Event::kTouchDown,
+                      [](eng::Control*, eng::Control::Event) { helper_class::Tap_sound(); });
   // Runs the handler once now, which also shows the panel at full size from the start.
   if (c.valueAtBuild)
     slider_->setValue(*category(1).colour);
@@ -288,6 +292,8 @@ void ItemsScene::showCategory(int i) {
 // --- putting items on ---
 
 void ItemsScene::emptyCategory() {
+  // The layer empties at once: the tap sound tells the child the tap did something.
+  helper_class::Tap_sound();
   selected_ = 0;
   wear(currentNumber(), 0);
   setSliderValue(0);

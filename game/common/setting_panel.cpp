@@ -13,6 +13,7 @@
 #include "game/app/globals.h"
 #include "game/bridge/common_bridge.h"
 #include "game/common/helper_class.h"
+#include "game/common/parental_gate.h"
 
 namespace {
 
@@ -190,7 +191,7 @@ void SettingPanel::settingAction(eng::MenuItem* sender) {
       jellyEffect(sender);
       disablePanel();
       rescheduleEnable(kEnableAfterButton);
-      share();
+      ParentalGate::ask([self = eng::Ref<SettingPanel>(this)] { self->share(); });
       break;
     default:
       break;

@@ -8,6 +8,7 @@
 #include "engine/render/texture.h"
 #include "game/app/flow.h"
 #include "game/bridge/common_bridge.h"
+#include "game/common/celebration.h"
 
 namespace {
 
@@ -89,8 +90,17 @@ bool Game_Over_Scean::init() {
     home_->setPosition(kHomePosition);
     addChild(home_, kHomeZ);
   }
+  celebrate();
   addBannerPlaceholder();
   return true;
+}
+
+// The game's finale: a sting, a cheer a moment later, and confetti over the photos.
+void Game_Over_Scean::celebrate() {
+  eng::engine().audio().playEffect(kFinaleSting);
+  scheduleOnce([](float) { eng::engine().audio().playEffect(kCheer); }, kCheerDelaySeconds,
+               "cheer");
+  celebration::confettiShower(this, kConfettiZ);
 }
 
 void Game_Over_Scean::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::TouchEvent&) {

@@ -18,6 +18,12 @@ class Game_Over_Scean : public GameLayer {
   enum Photo { kTreePhoto, kDressupPhoto, kBoxPhoto, kPhotoCount };
 
   static constexpr float kHomeDelaySeconds = 0.5f;
+  // The finale when the gallery opens.
+  static constexpr const char* kFinaleSting = "gallery_sting.mp3";
+  static constexpr const char* kCheer = "cheer.mp3";
+  static constexpr float kCheerDelaySeconds = 0.5f;
+  // Over the photos (z 0), under the home button and the snow (z 10).
+  static constexpr int kConfettiZ = 9;
 
   static eng::Ref<eng::Scene> createScene();
   bool init() override;
@@ -37,6 +43,7 @@ class Game_Over_Scean : public GameLayer {
 
  private:
   void goHome();
+  void celebrate();
 
   eng::Ref<helper_class> helper_;
   eng::Ref<eng::Sprite> background_;

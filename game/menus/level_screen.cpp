@@ -78,6 +78,13 @@ bool Level_Screen::init() {
     addChild(snow_, kSnowZ);
   }
   buildLevels();
+  std::array<LevelMapGuide::Level, kLevelCount> guided;
+  for (int level = 1; level <= kLevelCount; ++level) {
+    eng::Sprite* button = buttons_[level - 1].get();
+    guided[level - 1] = {button, button && button->opacity() == kOpenOpacity,
+                         kLevels[level - 1].growDelaySeconds + kGrowSeconds};
+  }
+  guide_.attach(this, guided);
 
   home_ = eng::Sprite::create(kHomeImage);
   if (home_) {
@@ -168,6 +175,7 @@ void Level_Screen::goHome() {
 }
 
 void Level_Screen::chooseLevel(int level) {
+  guide_.levelChosen(level);
   eng::Sprite* button = buttons_[level - 1].get();
   helper_class::Scale_in_out_once(button);
   if (helper_)

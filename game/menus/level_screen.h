@@ -10,6 +10,7 @@
 #include "game/app/scene_skeleton.h"
 #include "game/app/settings_keys.h"
 #include "game/common/helper_class.h"
+#include "game/menus/level_map_guide.h"
 
 class Level_Screen : public GameLayer {
  public:
@@ -38,6 +39,8 @@ class Level_Screen : public GameLayer {
   eng::Sprite* levelHitArea(int level) const { return hitAreas_[level - 1].get(); }
   eng::Sprite* homeButton() const { return home_.get(); }
   helper_class* helper() const { return helper_.get(); }
+  // The padlocks, the celebration of a level just opened and the hand on it.
+  const LevelMapGuide& guide() const { return guide_; }
   // Touches are ignored while the background's start-up wait runs.
   bool isStartingUp() const;
 
@@ -56,4 +59,5 @@ class Level_Screen : public GameLayer {
   std::array<eng::Ref<eng::Sprite>, kLevelCount> buttons_;
   std::array<eng::Ref<eng::Sprite>, kLevelCount> hitAreas_;
   eng::Ref<eng::Sprite> home_;
+  LevelMapGuide guide_;
 };

@@ -10,6 +10,7 @@
 #include "game/app/flow.h"
 #include "game/app/globals.h"
 #include "game/bridge/common_bridge.h"
+#include "game/common/parental_gate.h"
 #include "game/menus/menu_settings.h"
 
 helper_class* help_main_2 = nullptr;
@@ -192,7 +193,7 @@ void Main_Scrren::Go_Effect() {
 }
 
 void Main_Scrren::openLink() {
-  eng::engine().urlOpener().open(menu_settings::kDeveloperPageUrl);
+  ParentalGate::ask([] { eng::engine().urlOpener().open(menu_settings::kDeveloperPageUrl); });
 }
 
 void Main_Scrren::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::TouchEvent&) {

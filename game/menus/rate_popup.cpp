@@ -3,6 +3,7 @@
 #include "engine/actions/actions.h"
 #include "engine/app/engine.h"
 #include "game/bridge/common_bridge.h"
+#include "game/common/parental_gate.h"
 
 namespace {
 
@@ -138,10 +139,10 @@ void RatePopup::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Tou
   CommanBridge* bridge = CommanBridge::getInstance();
   if (pressable(contact_.get(), point)) {
     press(contact_.get());
-    bridge->contactUs();
+    ParentalGate::ask([bridge] { bridge->contactUs(); });
   } else if (pressable(rate_.get(), point)) {
     press(rate_.get());
-    bridge->giveRate();
+    ParentalGate::ask([bridge] { bridge->giveRate(); });
   } else if (pressable(close_.get(), point)) {
     press(close_.get());
     bridge->Remove_ReviewPopUP();
@@ -158,6 +159,8 @@ void RatePopup::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::Tou
 void RatePopup::rateWith(int stars) {
   if (stars == rating_)
     return;
+  // The stars light up with the tap sound (the same star again changes nothing and is quiet).
+  eng::engine().audio().playEffect(kTapSound, false, 1.0f, 0.0f, 1.0f);
   for (int j = 1; j <= kStarCount; ++j)
     litStars_[j - 1]->setVisible(j <= stars);
   rating_ = stars;

@@ -8,6 +8,8 @@
 #include "engine/render/graphics_resources.h"
 #include "game/ads/ad_config.h"
 #include "game/bridge/common_bridge.h"
+#include "game/common/activity_hint.h"
+#include "game/common/parental_gate.h"
 #include "host/desktop/ads_host.h"
 #include "host/desktop/bridge_methods.h"
 #include "host/desktop/options.h"
@@ -182,6 +184,66 @@ void addGameScriptCommands(ScriptCommandTable& table) {
                }
                return StepResult::next();
              }});
+
+  // An adult at the parental gate: the digits it asks for, tapped on its keys one after another.
+  table.add({"gate-answer",
+             {},
+             "tap the digits the parental gate on screen asks for",
+             [](const ScriptArgs&, ParseState& s) {
+               return s.fingersDown.count(0) ? std::string("finger 0 is down") : std::string();
+             },
+             [](ScriptHost& h, const ScriptArgs&) {
+               const ParentalGate* gate = ParentalGate::onScreen();
+               if (!gate)
+                 return StepResult::fail("no parental gate on screen");
+               if (gate->showsLockNotice())
+                 return StepResult::fail("the parental gate is locked (too many wrong answers)");
+               const auto answer = gate->answer();
+               for (int i = gate->answered(); i < ParentalGate::kAnswerLength; ++i) {
+                 // Looked up again: the last right digit takes the gate away.
+                 gate = ParentalGate::onScreen();
+                 if (!gate)
+                   return StepResult::fail("the parental gate went away before it was answered");
+                 const ScriptHost::Finger finger{0, gate->keyCentre(answer[i])};
+                 h.touches(eng::TouchPhase::kBegan, {finger});
+                 if (!h.advanceFrames(1))
+                   return StepResult::quit();
+                 h.touches(eng::TouchPhase::kEnded, {finger});
+                 if (!h.advanceFrames(1))
+                   return StepResult::quit();
+               }
+               return StepResult::next();
+             }});
+  table.add({"hints",
+             {word("on|off")},
+             "the pointing hand's hints in the activities built from now on",
+             [](const ScriptArgs& a, ParseState&) {
+               const std::string& state = a.text(0);
+               return state == "on" || state == "off"
+                          ? std::string()
+                          : "hints takes on or off, got \"" + state + "\"";
+             },
+             [](ScriptHost&, const ScriptArgs& a) {
+               ActivityHint::setOn(a.text(0) == "on");
+               return StepResult::next();
+             }});
+  table.add(
+      {"expect-gate",
+       {word("STATE")},
+       "fail unless the parental gate is open (asking), locked (its notice) or closed",
+       [](const ScriptArgs& a, ParseState&) {
+         const std::string& state = a.text(0);
+         return state == "open" || state == "locked" || state == "closed"
+                    ? std::string()
+                    : "STATE must be open, locked or closed, got \"" + state + "\"";
+       },
+       [](ScriptHost&, const ScriptArgs& a) {
+         const ParentalGate* gate = ParentalGate::onScreen();
+         const std::string got = !gate ? "closed" : gate->showsLockNotice() ? "locked" : "open";
+         if (got != a.text(0))
+           return StepResult::fail("expected the parental gate " + a.text(0) + ", it is " + got);
+         return StepResult::next();
+       }});
   // What Android does to a paused app: every GL object goes; the game must draw on as before.
   table.add({"host context-lost",
              {},

@@ -77,7 +77,16 @@ std::set<std::string> expectedImages() {
       "Drees_up_Boy_Panel.png",
       // Gift box, tree
       "BD_BG.png", "TD_Sub_Panel.png", "TD_Next.png", "TD_Previous.png", "TD_BG.png",
-      "TD_Tree_main.png"};
+      "TD_Tree_main.png",
+      // Parental gate, level-map padlock and celebration, hints, gallery confetti
+      "gate_panel.png", "gate_close.png", "gate_locked.png", "lock_padlock.png", "guide_star.png",
+      "guide_hand.png"};
+  for (int d = 0; d <= 9; ++d) {
+    names.insert(fmt("gate_word_%d.png", d));
+    names.insert(fmt("gate_key_%d.png", d));
+  }
+  for (int n = 1; n <= 6; ++n)
+    names.insert(fmt("confetti_%d.png", n));
   for (int n = 1; n <= 4; ++n)
     names.insert(fmt("setting_%d.png", n));
   for (int n = 1; n <= 5; ++n)
@@ -395,7 +404,10 @@ std::vector<Tappable> tappables() {
                              {"MV_next_arrow.png", kFinger},
                              {"Color_Changes_Buttons_img.png", kFinger},
                              {"TD_Next.png", kFinger},
-                             {"TD_Previous.png", kFinger}};
+                             {"TD_Previous.png", kFinger},
+                             {"gate_close.png", kFinger}};
+  for (int d = 0; d <= 9; ++d)
+    t.push_back({fmt("gate_key_%d.png", d), kFinger});
   for (int n = 1; n <= 4; ++n)
     t.push_back({fmt("setting_%d.png", n), kFinger});
   for (int n = 1; n <= 5; ++n)

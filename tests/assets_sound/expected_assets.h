@@ -10,8 +10,18 @@ namespace assets_test {
 
 inline std::set<std::string> expectedSounds() {
   std::set<std::string> names = {
-      "bg_sound.mp3",         "tap button.mp3", "title.mp3",    "particle1.mp3",
-      "particle_sparkle.mp3", "Shower.mp3",     "soap rub.mp3",
+      "bg_sound.mp3",
+      "tap button.mp3",
+      "title.mp3",
+      "particle1.mp3",
+      "particle_sparkle.mp3",
+      "Shower.mp3",
+      "soap rub.mp3",
+      // The parental gate, the level map's celebration, the gallery's finale.
+      "gate_wrong.mp3",
+      "level_open.mp3",
+      "gallery_sting.mp3",
+      "cheer.mp3",
   };
   for (int n = 1; n <= 4; ++n) {
     names.insert("particle " + std::to_string(n) + ".mp3");

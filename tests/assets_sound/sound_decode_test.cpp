@@ -30,10 +30,19 @@ struct SoundExpectation {
 // are single words, the music loops for 30-60 s.
 std::vector<SoundExpectation> soundExpectations() {
   std::vector<SoundExpectation> table = {
-      {"bg_sound.mp3", 30.0, 60.0, true},   {"Shower.mp3", 2.0, 10.0, true},
-      {"tap button.mp3", 0.04, 0.3, false}, {"title.mp3", 0.5, 3.0, false},
-      {"particle1.mp3", 0.3, 2.5, false},   {"particle_sparkle.mp3", 0.3, 2.0, false},
+      {"bg_sound.mp3", 30.0, 60.0, true},
+      {"Shower.mp3", 2.0, 10.0, true},
+      {"tap button.mp3", 0.04, 0.3, false},
+      {"title.mp3", 0.5, 3.0, false},
+      {"particle1.mp3", 0.3, 2.5, false},
+      {"particle_sparkle.mp3", 0.3, 2.0, false},
       {"soap rub.mp3", 0.2, 0.5, false},
+      // The gate's wrong answer is a blip; the level's opening, the gallery's sting and the
+      // cheer are short moments of celebration.
+      {"gate_wrong.mp3", 0.2, 0.8, false},
+      {"level_open.mp3", 0.5, 3.0, false},
+      {"gallery_sting.mp3", 1.0, 4.0, false},
+      {"cheer.mp3", 0.4, 2.5, false},
   };
   for (int n = 1; n <= 4; ++n) {
     table.push_back({"particle " + std::to_string(n) + ".mp3", 0.2, 2.0, false});

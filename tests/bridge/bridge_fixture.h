@@ -19,6 +19,7 @@
 #include "game/app/globals.h"
 #include "game/app/settings_keys.h"
 #include "game/bridge/common_bridge.h"
+#include "game/common/parental_gate.h"
 #include "game/composition/composition.h"
 #include "game/menus/rate_popup.h"
 #include "tests/support/headless_engine.h"
@@ -88,6 +89,9 @@ class BridgeFixture : public ::testing::Test {
     isShareRunning = false;
     isMusicOn = true;
     isSoundOn = true;
+    // The rate and contact buttons as they act without a parental gate (the gate's own tests
+    // put it in front).
+    ParentalGate::setOn(false);
 
     scene_ = eng::Scene::create();
     d.runWithScene(scene_);
@@ -95,6 +99,7 @@ class BridgeFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    ParentalGate::setOn(ParentalGate::isBuiltOn());
     eng::Director::instance().reset();
     eng::engine().setHostMethods(nullptr);
     eng::engine().setUrlOpener(nullptr);

@@ -86,15 +86,20 @@ TEST_F(RatePopupTest, StarsLightUpToTheTappedOneAndChooseTheButton) {
       {3, 3, "***..", 1, 0}, {5, 5, "*****", 0, 1}, {5, 5, "*****", 0, 1},
       {4, 4, "****.", 0, 1}, {1, 1, "*....", 1, 0}, {2, 2, "**...", 1, 0},
   };
+  int rating = 0;
   for (const Step& s : steps) {
+    eng::engine().audio().clearStartedEffects();
     tapStar(s.star);
+    // A new rating is a change the child hears; the same star again changes nothing.
+    EXPECT_EQ(eng::engine().audio().startedEffects().size(), s.rating != rating ? 1u : 0u)
+        << "star " << s.star;
+    rating = s.rating;
     EXPECT_EQ(popup_->rating(), s.rating) << "star " << s.star;
     EXPECT_EQ(litStars(), s.lit) << "star " << s.star;
     EXPECT_FLOAT_EQ(popup_->contactButton()->scaleX(), s.contactScale) << "star " << s.star;
     EXPECT_FLOAT_EQ(popup_->rateButton()->scaleX(), s.rateScale) << "star " << s.star;
   }
   EXPECT_TRUE(urls_.asked.empty()) << "a star opened a page";
-  EXPECT_TRUE(eng::engine().audio().startedEffects().empty()) << "stars make no tap sound";
 }
 
 TEST_F(RatePopupTest, BeforeAnyStarOnlyCloseAndStarsReact) {
@@ -107,6 +112,7 @@ TEST_F(RatePopupTest, BeforeAnyStarOnlyCloseAndStarsReact) {
 
 TEST_F(RatePopupTest, AButtonStillJellyingIgnoresTaps) {
   tapStar(5);
+  eng::engine().audio().clearStartedEffects();
   urls_.web.setOpens(false);  // the popup stays up, so the button can be tapped again
   const eng::Vec2 rate = centreOf(popup_->rateButton());
   struct Step {

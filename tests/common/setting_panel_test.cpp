@@ -7,6 +7,7 @@
 
 #include "engine/render/texture.h"
 #include "game/app/app_delegate.h"
+#include "game/common/parental_gate.h"
 #include "game/menus/level_screen.h"
 #include "tests/common/activity_fixture.h"
 
@@ -38,6 +39,16 @@ class PhotoLayer : public GameLayer, public PhotoScene {
 
 class SettingPanelTest : public ActivityTest {
  protected:
+  // The share button as it acts without a parental gate (the gate's own tests put it in front).
+  void SetUp() override {
+    ActivityTest::SetUp();
+    ParentalGate::setOn(false);
+  }
+  void TearDown() override {
+    ParentalGate::setOn(ParentalGate::isBuiltOn());
+    ActivityTest::TearDown();
+  }
+
   // A scene whose layer (a PhotoLayer when asked) carries a panel placed as the spa does.
   SettingPanel* build(bool photoLayer = false) {
     eng::Ref<eng::Scene> scene = eng::Scene::create();

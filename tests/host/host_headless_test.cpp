@@ -414,22 +414,34 @@ TEST(HostRun, HiddenParticlesMakeThePictureIndependentOfTheRandomNumbers) {
   EXPECT_NE(shoot(false, "1"), shoot(false, "2")) << "the snow falls where the seed says";
 }
 
-// Headless URLs go to the scripted opener, which answers as --urls says. The main menu's "more"
-// button opens the maker's page.
+// Headless URLs go to the scripted opener, which answers as --urls says (and logs every URL).
+// The main menu's "more" button opens the maker's page once the parental gate is answered;
+// left unanswered, nothing opens.
 TEST(HostRun, UrlAnswerFollowsTheCommandLine) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"--urls=open", "url: opened URL: https://"},
-      {"--urls=fail", "url: could not open URL: https://"},
+  struct Case {
+    const char* option;
+    bool answerGate;
+    const char* logged;  // null: no URL at all
   };
-  for (const auto& [option, logged] : cases) {
-    SCOPED_TRACE(option);
+  const Case cases[] = {
+      {"--urls=open", true, "url: opened URL: https://"},
+      {"--urls=fail", true, "url: could not open URL: https://"},
+      {"--urls=open", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + (c.answerGate ? ", gate answered" : ", gate left"));
     Sandbox sandbox;
     RunOptions options;
-    options.stdinText = "wait 6.5\nexpect-scene Main_Scrren\ntap 580 678\nwait 2\nquit\n";
-    const std::vector<std::string> args = {"--headless", option, "--script", "-"};
+    options.stdinText = std::string("wait 6.5\nexpect-scene Main_Scrren\ntap 580 678\nwait 2\n") +
+                        "expect-gate open\n" + (c.answerGate ? "gate-answer\n" : "") +
+                        "wait 0.5\nquit\n";
+    const std::vector<std::string> args = {"--headless", c.option, "--script", "-"};
     const RunResult r = runGlimmora(args, sandbox, options);
     EXPECT_EQ(r.exitCode, 0) << runText(args, r);
-    EXPECT_TRUE(contains(r.err, logged)) << runText(args, r);
+    if (c.logged)
+      EXPECT_TRUE(contains(r.err, c.logged)) << runText(args, r);
+    else
+      EXPECT_FALSE(contains(r.err, "url: ")) << runText(args, r);
   }
 }
 

@@ -21,7 +21,9 @@
 #include "game/ads/ad_network.h"
 #include "game/app/app_delegate.h"
 #include "game/bridge/common_bridge.h"
+#include "game/common/parental_gate.h"
 #include "game/composition/composition.h"
+#include "game/menus/level_map_guide.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/temp_dir.h"
 
@@ -88,9 +90,12 @@ class MenuTest : public ::testing::Test {
     engine.setHttpSettings(http);
     AdNetwork::discardInstance();
     isReviewRunning = false;
+    // The buttons as they act without a parental gate (the gate's own tests put it in front).
+    ParentalGate::setOn(false);
   }
 
   void TearDown() override {
+    ParentalGate::setOn(ParentalGate::isBuiltOn());
     eng::Director::instance().reset();
     AdNetwork::discardInstance();
     eng::ads::setAdMob(nullptr);
@@ -104,8 +109,11 @@ class MenuTest : public ::testing::Test {
   // One start of the app (its first scene is the splash).
   void launch() {
     eng::Director::instance().reset();
-    // A new process: the ad layer starts over too (its counters decide on the rate-us popup).
+    // A new process: the ad layer starts over too (its counters decide on the rate-us popup),
+    // and so do the level map's memory of what it has shown and the parental gate's count.
     AdNetwork::discardInstance();
+    LevelMapGuide::forget();
+    ParentalGate::forgetWrongAnswers();
     eng::engine().openSettings(settingsPath());
     appInit();
     ASSERT_TRUE(application()->applicationDidFinishLaunching());

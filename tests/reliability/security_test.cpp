@@ -179,7 +179,8 @@ std::vector<Play>& fullRuns() {
                                                   "expect-scene spa_View\n"
                                                   "tap 68 1075\n"  // the settings panel
                                                   "wait 1.5\n"
-                                                  "tap 68 775\n"  // its share button
+                                                  "tap 68 775\n"   // its share button
+                                                  "gate-answer\n"  // as a grown-up would
                                                   "wait 1.5\n");
     p[2].result = reliability::runHeadless({"--script", share}, *p[2].sandbox);
     return p;

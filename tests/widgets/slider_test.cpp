@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/ui/slider.h"
 #include "tests/widgets/widget_test_support.h"
 
@@ -143,6 +145,26 @@ TEST_F(SliderTest, TappingTheTrackMovesTheThumbThere) {
   tap(kSliderAt + Vec2{0, 100});
   EXPECT_TRUE(fired.empty());
   EXPECT_EQ(below->heard, (std::vector<std::string>{"began", "ended"}));
+}
+
+// A finger that takes the slider is announced once, before the value it sets (the scenes give
+// their tap sound there); a drag on from it, and values set by code, are not.
+TEST_F(SliderTest, AFingerTakingTheSliderIsAnnouncedOnceBeforeItsValue) {
+  std::vector<std::string> events;
+  slider->addHandler(Control::Event::kTouchDown,
+                     [&](Control*, Control::Event) { events.push_back("touch down"); });
+  slider->addHandler(Control::Event::kValueChanged,
+                     [&](Control*, Control::Event) { events.push_back("value"); });
+  slider->setValue(0.5f);
+  EXPECT_EQ(events, std::vector<std::string>{"value"});
+  events.clear();
+  drag(kSliderAt + Vec2{-50, 0}, kSliderAt + Vec2{60, 0}, 5);
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[0], "touch down");
+  EXPECT_EQ(std::count(events.begin(), events.end(), "touch down"), 1);
+  events.clear();
+  tap(kSliderAt + Vec2{0, 100});  // off the slider
+  EXPECT_TRUE(events.empty());
 }
 
 // The dress-up colour panel hides the slider at scale 0 until first used.

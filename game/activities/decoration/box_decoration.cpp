@@ -54,6 +54,7 @@ bool Box_Decoration::init() {
   strip_.build(this);
   addCompletionEmitter();
   startUpGate();
+  addHint();
   addBannerPlaceholder();
   return true;
 }

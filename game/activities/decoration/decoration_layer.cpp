@@ -64,6 +64,39 @@ void DecorationLayer::startUpGate() {
   background_->runAction(eng::DelayTime::create(kStartUpSeconds));
 }
 
+void DecorationLayer::addHint() {
+  ActivityHint::addTo(this, ActivityHint::create([this] { return nextHint(); }));
+}
+
+std::optional<eng::Vec2> DecorationLayer::wayOn() const {
+  return ActivityHint::levelMapButton(this, panel_.get());
+}
+
+std::optional<ActivityHint::Hint> DecorationLayer::nextHint() const {
+  if (isStartingUp() || isReviewRunning)
+    return std::nullopt;
+  if (strip_.allDone()) {
+    if (const std::optional<eng::Vec2> way = wayOn())
+      return ActivityHint::Hint{*way, std::nullopt};
+    return std::nullopt;
+  }
+  for (int c = 1; c <= strip_.categoryCount(); ++c) {
+    if (strip_.categoryDone(c))
+      continue;
+    if (strip_.currentCategory() != c)
+      return ActivityHint::Hint{PointingHand::centreOf(strip_.categoryButton(c), this),
+                                std::nullopt};
+    for (int k = 1; k <= strip_.itemCount(c); ++k) {
+      const eng::Sprite* thumbnail = strip_.thumbnail(c, k);
+      // One of the page shown (the other page's thumbnails are at scale 0).
+      if (thumbnail && thumbnail->scaleX() > 0 && k != strip_.selectedItem())
+        return ActivityHint::Hint{PointingHand::centreOf(thumbnail, this), std::nullopt};
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 void DecorationLayer::onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::TouchEvent&) {
   const eng::Touch* touch = firstTouch(touches);
   if (!touch || isReviewRunning || isStartingUp())

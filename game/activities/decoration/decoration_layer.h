@@ -9,6 +9,7 @@
 
 #include "engine/particles/particle_system.h"
 #include "game/activities/decoration/thumbnail_strip.h"
+#include "game/common/activity_hint.h"
 #include "game/common/helper_class.h"
 #include "game/common/setting_panel.h"
 
@@ -44,6 +45,9 @@ class DecorationLayer : public GameLayer, public PhotoScene {
   const decoration::ThumbnailStrip& strip() const { return strip_; }
   // The first 2 s: the background's wait runs and touches are ignored.
   bool isStartingUp() const;
+  // What the hint shows next: the first category not done, then one of its thumbnails on the
+  // page shown; once finished, the way on.
+  std::optional<ActivityHint::Hint> nextHint() const;
 
  protected:
   explicit DecorationLayer(const decoration::StripLayout& layout) : strip_(layout) {}
@@ -58,6 +62,11 @@ class DecorationLayer : public GameLayer, public PhotoScene {
   void addCompletionEmitter();
   // All actions on the background stopped, then its 2 s wait.
   void startUpGate();
+  // The hint of the activity (added last, over everything).
+  void addHint();
+  // Where a finished scene leads on, in the layer's space: the settings panel's level-map
+  // button once the panel has opened.
+  virtual std::optional<eng::Vec2> wayOn() const;
 
   // A touch that passed the gate, before the strip sees it; true ends the touch.
   virtual bool touchOwnButtons(eng::Vec2) { return false; }

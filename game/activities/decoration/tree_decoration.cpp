@@ -47,8 +47,15 @@ bool Tree_Decoration::init() {
   helper_class::Scale_in_out(next_.get());
 
   addCompletionEmitter();
+  addHint();
   addBannerPlaceholder();
   return true;
+}
+
+std::optional<eng::Vec2> Tree_Decoration::wayOn() const {
+  if (!next_->isVisible())
+    return std::nullopt;
+  return next_->position();
 }
 
 bool Tree_Decoration::touchOwnButtons(eng::Vec2 point) {

@@ -27,6 +27,8 @@ class Tree_Decoration final : public DecorationLayer {
 
  protected:
   bool touchOwnButtons(eng::Vec2 point) override;
+  // The next button, once the tree is finished (the panel is out of reach here).
+  std::optional<eng::Vec2> wayOn() const override;
   void applyChoice(const decoration::Choice& choice) override;
 
  private:

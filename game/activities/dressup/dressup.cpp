@@ -93,6 +93,10 @@ void Dressup::holdButton(int, eng::Ref<eng::Sprite> button) {
   toolPanel_->addChild(button);
 }
 
+void Dressup::finishBuild() {
+  ActivityHint::addTo(this, ActivityHint::create([this] { return nextHint(); }));
+}
+
 void Dressup::Take_Photo() {
   photo::takeScenePhoto(this, photo::kDressupFile,
                         {

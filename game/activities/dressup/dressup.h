@@ -11,6 +11,7 @@
 
 #include "engine/render/sprite.h"
 #include "game/activities/dressup/dressup_layout.h"
+#include "game/common/activity_hint.h"
 #include "game/common/items_scene.h"
 
 class Dressup : public ItemsScene, public PhotoScene {
@@ -39,6 +40,10 @@ class Dressup : public ItemsScene, public PhotoScene {
   eng::Node* characterLayer() const { return figureLayer(); }
   eng::Sprite* toolPanel() const { return toolPanel_.get(); }
 
+  // What the hint shows next: the first category without an item, its button, then a thumbnail
+  // of its list; once finished, the way to the map.
+  std::optional<ActivityHint::Hint> nextHint() const;
+
  protected:
   void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::TouchEvent& event) override;
   void onTouchesEnded(const std::vector<eng::Touch*>& touches, eng::TouchEvent& event) override;
@@ -47,6 +52,7 @@ class Dressup : public ItemsScene, public PhotoScene {
   void holdButton(int k, eng::Ref<eng::Sprite> button) override;
   std::string itemOnSound() override { return dressup::sounds::kItemOn; }
   void dressing(int k, int j) override;
+  void finishBuild() override;
 
  private:
   // The category whose button is under `point` (world space), 0 for none.

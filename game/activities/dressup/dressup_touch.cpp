@@ -7,6 +7,7 @@
 #include "engine/scene/director.h"
 #include "game/activities/dressup/dressup.h"
 #include "game/app/scene_assets.h"
+#include "game/common/helper_class.h"
 
 using namespace dressup;
 
@@ -59,6 +60,8 @@ int Dressup::buttonAt(eng::Vec2 point) const {
 }
 
 void Dressup::switchCategory(int n) {
+  // A child who cannot read hears that the tap took.
+  helper_class::Tap_sound();
   categoryButton(n)->runAction(pulse(kPulseScale, kPulseSeconds));
   showCategory(n - 1);
 }

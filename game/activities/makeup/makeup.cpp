@@ -123,4 +123,5 @@ void Makeup::buildAfterBurst() {
 
 void Makeup::finishBuild() {
   setToucheOff(kTouchLockSeconds);
+  ActivityHint::addTo(this, ActivityHint::create([this] { return nextHint(); }));
 }

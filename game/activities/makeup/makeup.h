@@ -13,6 +13,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/render/sprite.h"
 #include "game/activities/makeup/makeup_layout.h"
+#include "game/common/activity_hint.h"
 #include "game/common/items_scene.h"
 
 class Makeup : public ItemsScene {
@@ -40,6 +41,10 @@ class Makeup : public ItemsScene {
   eng::Sprite* nextArrow() const { return next_.get(); }
   eng::Sprite* previousArrow() const { return previous_.get(); }
   eng::ParticleSystem* selectionGlow() const { return glow_.get(); }
+
+  // What the hint shows next: the first category without an item, reached by the page arrows,
+  // its button, then a thumbnail of its list; once finished, the way to the map.
+  std::optional<ActivityHint::Hint> nextHint() const;
 
  protected:
   void onTouchesBegan(const std::vector<eng::Touch*>& touches, eng::TouchEvent& event) override;

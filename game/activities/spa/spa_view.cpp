@@ -146,6 +146,7 @@ bool spa_View::init() {
     add(this, effects_.completion, kCompletionZ, kCompletionGz);
   }
 
+  ActivityHint::addTo(this, ActivityHint::create([this] { return nextHint(); }));
   addBannerPlaceholder();
   return true;
 }

@@ -19,6 +19,7 @@
 #include "game/activities/spa/spa_layout.h"
 #include "game/activities/spa/spa_tools.h"
 #include "game/app/scene_skeleton.h"
+#include "game/common/activity_hint.h"
 #include "game/common/helper_class.h"
 #include "game/common/setting_panel.h"
 
@@ -104,6 +105,10 @@ class spa_View : public GameLayer {
   void visibleClock(bool show);
   // All eleven steps done: level 2 unlocked; the first time also the burst and the panel.
   void chack_View();
+  // What the hint shows next: for the first step not done, the page arrow that leads to its
+  // tool, then the way from the tool to where it works on the face (the finger's path, so that
+  // the tool's tip lands on the spot); once finished, the way to the map (spa_hint.cpp).
+  std::optional<ActivityHint::Hint> nextHint() const;
 
   // A fresh point with x and y each in 9000..9999.
   static eng::Vec2 offScreen();
