@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kGatePanelW = 560;
 constexpr int kGatePanelH = 840;
+constexpr int kInstructionW = 480;
+constexpr int kInstructionH = 50;
 constexpr int kWordW = 170;
 constexpr int kWordH = 70;
 constexpr int kKeySize = 112;
@@ -50,9 +52,14 @@ void gate(Output& out) {
     panel(cr, cx, kGatePanelH / 2.0, kGatePanelW, kGatePanelH, 46, pal::kSnow, hex(0xDDEFFF),
           pal::kDeepBlue, 10);
     centredText(cr, "For grown-ups", cx, kGatePanelH - 92, 46, pal::kDeepBlue, pal::kSnow, 6);
-    centredText(cr, "Tap these numbers in order:", cx, kGatePanelH - 158, 28, pal::kInk, pal::kSnow,
-                4);
     c.save(out, "gate_panel.png");
+  }
+  {
+    // Over the question only: the locked notice says something else.
+    Canvas c = Canvas::local(kInstructionW, kInstructionH);
+    centredText(c.cr(), "Tap these numbers in order:", kInstructionW / 2.0, kInstructionH / 2.0, 28,
+                pal::kInk, pal::kSnow, 4);
+    c.save(out, "gate_instruction.png");
   }
   for (int d = 0; d <= 9; ++d) {
     Canvas c = Canvas::local(kWordW, kWordH);

@@ -17,6 +17,7 @@ constexpr const char* kLogTag = "gate";
 
 constexpr eng::Color4B kDimmer{0, 0, 0, 170};
 constexpr eng::Vec2 kPanelPosition{320, 568};
+constexpr eng::Vec2 kInstructionPosition{320, 830};
 // The words of the question, left to right.
 constexpr eng::Vec2 kWordPositions[ParentalGate::kAnswerLength] = {
     {140, 750}, {320, 750}, {500, 750}};
@@ -134,6 +135,7 @@ bool ParentalGate::init() {
 }
 
 void ParentalGate::buildQuestion() {
+  addChild(spriteOf(kInstructionImage, kInstructionPosition));
   // Three different digits, so that each word names one key.
   eng::Random& random = eng::engine().random();
   for (int i = 0; i < kAnswerLength; ++i) {

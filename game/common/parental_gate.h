@@ -28,6 +28,7 @@ class ParentalGate : public GameLayer {
   static constexpr const char* kKeySound = "tap button.mp3";
   static constexpr const char* kWrongSound = "gate_wrong.mp3";
   static constexpr const char* kPanelImage = "gate_panel.png";
+  static constexpr const char* kInstructionImage = "gate_instruction.png";
   static constexpr const char* kWordImagePattern = "gate_word_%d.png";
   static constexpr const char* kKeyImagePattern = "gate_key_%d.png";
   static constexpr const char* kCloseImage = "gate_close.png";

@@ -79,8 +79,8 @@ std::set<std::string> expectedImages() {
       "BD_BG.png", "TD_Sub_Panel.png", "TD_Next.png", "TD_Previous.png", "TD_BG.png",
       "TD_Tree_main.png",
       // Parental gate, level-map padlock and celebration, hints, gallery confetti
-      "gate_panel.png", "gate_close.png", "gate_locked.png", "lock_padlock.png", "guide_star.png",
-      "guide_hand.png"};
+      "gate_panel.png", "gate_instruction.png", "gate_close.png", "gate_locked.png",
+      "lock_padlock.png", "guide_star.png", "guide_hand.png"};
   for (int d = 0; d <= 9; ++d) {
     names.insert(fmt("gate_word_%d.png", d));
     names.insert(fmt("gate_key_%d.png", d));
