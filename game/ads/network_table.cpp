@@ -1,6 +1,5 @@
 #include "game/ads/network_table.h"
 
-#include <algorithm>
 #include <array>
 
 #include "engine/app/engine.h"
@@ -120,9 +119,15 @@ constexpr NetworkEntry kNetworks[] = {
 };
 
 // The game is for young children: no row may ask for less than the child audience.
-static_assert(std::ranges::all_of(kNetworks, [](const NetworkEntry& network) {
-  return network.audience == eng::ads::kChildAudience;
-}));
+// (A plain loop: the web toolchain's library has no constexpr std::ranges::all_of.)
+constexpr bool everyRowChildDirected() {
+  for (const NetworkEntry& network : kNetworks) {
+    if (network.audience != eng::ads::kChildAudience)
+      return false;
+  }
+  return true;
+}
+static_assert(everyRowChildDirected());
 
 }  // namespace
 
