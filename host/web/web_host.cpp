@@ -129,8 +129,13 @@ void WebHost::installFrameDrawer() {
     if (!drawFrame_ || contextLost_)
       return;
     eng::Director& d = eng::Director::instance();
-    renderer_.drawFrame(scene, d.viewSize(), d.designSize());
+    // The strip is drawn over the renderer's frames: where it shrank or went, the screen
+    // holds what the renderer did not draw, so that frame is drawn whole.
     const float bannerPixels = simulatedBannerHeightPixels();
+    if (bannerPixels != bannerPixelsDrawn_)
+      renderer_.invalidateScreen();
+    bannerPixelsDrawn_ = bannerPixels;
+    renderer_.drawFrame(scene, d.viewSize(), d.designSize());
     if (bannerPixels <= 0)
       return;
     glBindFramebuffer(GL_FRAMEBUFFER, renderer_.screenFramebuffer());
@@ -183,6 +188,7 @@ bool WebHost::start() {
     return false;
   }
   renderer_.setScreenFramebuffer(context_->framebuffer());
+  renderer_.setScreenBufferAge(context_->bufferAge());
   renderer_.installInto(eng::Director::instance());
   viewResized();
   eng::engine().setHasView(true);

@@ -96,6 +96,7 @@ class WebHost final : public ScriptHost {
   double lastTickMs_ = -1;
   double owedSeconds_ = 0;
   double gameSeconds_ = 0;
+  float bannerPixelsDrawn_ = 0;  // the simulated banner strip over the last frame
   std::optional<eng::Vec2> lastTouch_;
   std::optional<eng::KeyCode> lastKey_;
 };

@@ -2,7 +2,38 @@
 
 #include <emscripten/html5.h>
 
+#include <string>
+
+#include "engine/core/log.h"
+
 namespace eng {
+namespace {
+
+// The attributes the game's drawing depends on that `got` does not have as `wanted`, named.
+std::string differingAttributes(const EmscriptenWebGLContextAttributes& wanted,
+                                const EmscriptenWebGLContextAttributes& got) {
+  struct Flag {
+    const char* name;
+    EM_BOOL EmscriptenWebGLContextAttributes::*field;
+  };
+  static constexpr Flag kFlags[] = {
+      {"alpha", &EmscriptenWebGLContextAttributes::alpha},
+      {"depth", &EmscriptenWebGLContextAttributes::depth},
+      {"stencil", &EmscriptenWebGLContextAttributes::stencil},
+      {"antialias", &EmscriptenWebGLContextAttributes::antialias},
+      {"premultipliedAlpha", &EmscriptenWebGLContextAttributes::premultipliedAlpha},
+      {"preserveDrawingBuffer", &EmscriptenWebGLContextAttributes::preserveDrawingBuffer},
+  };
+  std::string differ;
+  for (const Flag& f : kFlags) {
+    const bool want = wanted.*f.field != EM_FALSE, have = got.*f.field != EM_FALSE;
+    if (want != have)
+      differ += std::string(differ.empty() ? "" : ", ") + f.name + " " + (have ? "on" : "off");
+  }
+  return differ;
+}
+
+}  // namespace
 
 std::unique_ptr<WebGlContext> WebGlContext::create(const std::string& canvas,
                                                    const GlAttributes& attributes,
@@ -29,10 +60,17 @@ bool WebGlContext::open(std::string* error) {
   attr.stencil = attributes_.stencil > 0;
   attr.antialias = EM_FALSE;
   attr.premultipliedAlpha = EM_TRUE;
-  attr.preserveDrawingBuffer = EM_FALSE;
+  // The canvas keeps the last frame, so a frame draws only where its picture changed (and a
+  // frame where nothing changed draws nothing and leaves the browser nothing to show anew):
+  // under a CPU rasteriser that is most of a frame's cost.
+  attr.preserveDrawingBuffer = EM_TRUE;
   attr.majorVersion = 1;
   attr.minorVersion = 0;
-  attr.enableExtensionsByDefault = EM_TRUE;
+  // The engine draws with WebGL 1's core alone. Enabling every extension the browser offers
+  // costs a round trip to its GPU process each, a good part of the start under a CPU rasteriser.
+  attr.enableExtensionsByDefault = EM_FALSE;
+  // A canvas has one WebGL context: one the page made early comes back, with the attributes
+  // it was made with.
   handle_ = emscripten_webgl_create_context(canvas_.c_str(), &attr);
   if (handle_ <= 0) {
     if (error)
@@ -40,6 +78,14 @@ bool WebGlContext::open(std::string* error) {
                std::to_string(handle_) + ")";
     handle_ = 0;
     return false;
+  }
+  EmscriptenWebGLContextAttributes got;
+  preserved_ = false;
+  if (emscripten_webgl_get_context_attributes(handle_, &got) == EMSCRIPTEN_RESULT_SUCCESS) {
+    preserved_ = got.preserveDrawingBuffer != EM_FALSE;
+    const std::string differ = differingAttributes(attr, got);
+    if (!differ.empty())
+      logf("render", "the WebGL context has other attributes than asked for: %s", differ.c_str());
   }
   return makeCurrent();
 }

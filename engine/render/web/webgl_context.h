@@ -1,6 +1,7 @@
 #pragma once
 // A WebGL 1 context on a page's canvas (GL ES 2 as the browser offers it). Frames draw into the
-// canvas's own framebuffer; the browser shows each one when the frame callback returns.
+// canvas's own framebuffer, which keeps its picture between frames; the browser shows a frame
+// that drew something when the frame callback returns.
 
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@ class WebGlContext final : public GlContext {
   void swapBuffers() override {}
   Size pixelSize() const override;
   GLuint framebuffer() const override { return 0; }
+  // With a preserved drawing buffer the last frame's picture is there; without one (a context
+  // the page made otherwise) every frame is drawn whole.
+  int bufferAge() const override { return preserved_ ? 1 : 0; }
   const std::string& canvas() const { return canvas_; }
 
  private:
@@ -32,6 +36,7 @@ class WebGlContext final : public GlContext {
   std::string canvas_;
   GlAttributes attributes_;
   int handle_ = 0;
+  bool preserved_ = false;
 };
 
 }  // namespace eng
