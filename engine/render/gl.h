@@ -8,6 +8,10 @@
 namespace eng {
 
 #if defined(__EMSCRIPTEN__)
+// In a browser glGetError is a round trip to the GPU process that waits until everything
+// queued before it has run, frames included; WebGL reports memory running out as a lost
+// context, which the engine handles. Uploads are not followed by it there.
+inline constexpr bool kAskGlErrorsAfterUploads = false;
 // WebGL 1 has packed depth and stencil only as its own DEPTH_STENCIL format and attachment.
 inline constexpr GLenum kPackedDepthStencilFormat = 0x84F9;      // DEPTH_STENCIL
 inline constexpr GLenum kPackedDepthStencilAttachment = 0x821A;  // DEPTH_STENCIL_ATTACHMENT
@@ -16,6 +20,7 @@ inline void attachPackedDepthStencil(GLuint renderbuffer) {
                             renderbuffer);
 }
 #else
+inline constexpr bool kAskGlErrorsAfterUploads = true;
 // GL ES 2 with OES_packed_depth_stencil: one renderbuffer on both attachment points.
 inline constexpr GLenum kPackedDepthStencilFormat = GL_DEPTH24_STENCIL8_OES;
 inline void attachPackedDepthStencil(GLuint renderbuffer) {

@@ -15,7 +15,7 @@ void setError(std::string* error, const std::string& text) {
 
 // Uploads RGBA8 pixels (or allocates when `pixels` is null); false when GL refuses.
 bool upload(GLuint name, int width, int height, const void* pixels) {
-  while (glGetError() != GL_NO_ERROR) {
+  while (kAskGlErrorsAfterUploads && glGetError() != GL_NO_ERROR) {
   }
   glBindTexture(GL_TEXTURE_2D, name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -24,7 +24,7 @@ bool upload(GLuint name, int width, int height, const void* pixels) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-  return glGetError() == GL_NO_ERROR;
+  return !kAskGlErrorsAfterUploads || glGetError() == GL_NO_ERROR;
 }
 
 bool sizeFits(int width, int height, std::string* error) {

@@ -64,8 +64,15 @@ void fitCanvas() {
   const double cssHeight = std::max(1.0, std::floor(kDesignHeight * scale));
   const double ratio = glimmora_pixel_ratio();
   emscripten_set_element_css_size(kCanvas, cssWidth, cssHeight);
-  emscripten_set_canvas_element_size(kCanvas, static_cast<int>(std::lround(cssWidth * ratio)),
-                                     static_cast<int>(std::lround(cssHeight * ratio)));
+  // Setting a canvas's size, even to the one it has, makes its drawing buffer anew (and under
+  // a CPU rasteriser that takes long): only a new size is set.
+  const int width = static_cast<int>(std::lround(cssWidth * ratio));
+  const int height = static_cast<int>(std::lround(cssHeight * ratio));
+  int widthNow = 0, heightNow = 0;
+  emscripten_get_canvas_element_size(kCanvas, &widthNow, &heightNow);
+  if (width == widthNow && height == heightNow)
+    return;
+  emscripten_set_canvas_element_size(kCanvas, width, height);
   if (gHost)
     gHost->viewResized();
 }

@@ -17,8 +17,12 @@ namespace {
 EM_JS(int, glimmora_audio_open, (), {
   const AudioContextClass = globalThis.AudioContext || globalThis.webkitAudioContext;
   if (!AudioContextClass) return 0;
+  // The page may have made the context already (making one takes long the first time).
+  const start = Module.glimmoraStart || {};
+  const ctx = start.audio && start.audio.state !== "closed" ? start.audio : new AudioContextClass();
+  start.audio = null;
   const a = Module.glimmoraAudio = {
-    ctx: new AudioContextClass(), sounds: new Map(), nextSound: 1, channels: [],
+    ctx, sounds: new Map(), nextSound: 1, channels: [],
     music: null, musicWanted: false, musicPaused: false, unlocked: false,
   };
   a.unlock = () => {
