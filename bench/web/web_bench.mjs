@@ -2,7 +2,7 @@
 // (fresh visits), and frame times per scene while the demo plays in real time (one game frame
 // per browser frame), in headless Chromium with SwiftShader's WebGL.
 //
-//   node bench/web/web_bench.mjs [--web build-web] [--visits 5]
+//   node bench/web/web_bench.mjs [--web build-web] [--visits 5] [--parts start,scenes]
 //
 // Prints a Markdown table for the README.
 
@@ -28,6 +28,8 @@ const read = (name, fallback) => {
 };
 const web = path.resolve(read('--web', path.join(root, 'build-web')));
 const visits = Number(read('--visits', '5'));
+// What to measure: the start (sizes and first frames), the scenes (the real-time demo), or both.
+const parts = read('--parts', 'start,scenes').split(',');
 const browserPath = read('--browser', process.env.CHROMIUM || findOnPath('chromium'));
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'glimmora-web-bench-'));
 
@@ -112,8 +114,8 @@ async function sceneFrames(url) {
 const server = await serve(web);
 try {
   const s = sizes();
-  const first = await firstFrames(server.url);
-  const scenes = await sceneFrames(server.url);
+  const first = parts.includes('start') ? await firstFrames(server.url) : [];
+  const scenes = parts.includes('scenes') ? await sceneFrames(server.url) : new Map();
   console.log(`Chromium ${browserPath}, SwiftShader WebGL, ${os.cpus().length} cores, ` +
               `${visits} fresh visits\n`);
   console.log('| figure | value | goal |');
@@ -123,7 +125,7 @@ try {
   console.log(`| all data (packs) | ${mb(s.data)} (${mb(s.dataGz)} gzip) | <= 10 MB |`);
   console.log(`| first frame after navigation | median ${median(first).toFixed(0)} ms ` +
               `(${first.map(t => t.toFixed(0)).join(', ')}) | <= 1500 ms |`);
-  const stepNames = ['firstPack', 'main', 'storage', 'launched', 'first'];
+  const stepNames = Object.keys(steps[0]).sort((a, b) => steps[0][a] - steps[0][b]);
   console.log('\nStart of a visit, ms after navigation (median): ' +
               stepNames.map(n => `${n} ${median(steps.map(s => s[n])).toFixed(0)}`).join(', '));
   console.log('\n| scene | browser frames | fps | frame ms median | p95 | late (> 25 ms) | work ms median | p95 |');

@@ -147,6 +147,9 @@ async function main() {
     await new Promise(resolve => setTimeout(resolve, 600));
     const restored = await play(page, 'screenshot after-loss.png\n');
     const pair = await readFiles(page, '/out');
+    for (const name of ['before-loss.png', 'after-loss.png']) {
+      if (pair[name]) fs.writeFileSync(path.join(webOut, name), Buffer.from(pair[name], 'base64'));
+    }
     const lossDiff = before.exit === 0 && restored.exit === 0 && pair['after-loss.png']
         ? compare(PNG.sync.read(Buffer.from(pair['before-loss.png'], 'base64')),
                   PNG.sync.read(Buffer.from(pair['after-loss.png'], 'base64')))
