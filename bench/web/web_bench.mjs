@@ -12,7 +12,7 @@ import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 import zlib from 'node:zlib';
 
-import {findOnPath, launch, openPage, play, serve, state} from '../../tests/web/chromium.mjs';
+import {findOnPath, launch, openPage, play, serve} from '../../tests/web/chromium.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const kFrameMs = 1000 / 60;
@@ -76,46 +76,72 @@ async function firstFrames(url) {
   return times;
 }
 
-// The demo in real time; each poll's browser frames count for the scene running then.
+// The demo in real time; each poll's browser frames count for the scene running then. What
+// happens to the page (its renderer crashing, the page closing or navigating, the browser
+// going) is written down with the scene and the time, and so is the page's memory, so that a
+// run that loses its page says why.
 async function sceneFrames(url) {
   const browser = await launch(browserPath, path.join(work, 'demo'));
   const perScene = new Map();
+  const events = [];
+  const memory = {wasm: 0, js: 0};
+  let scene = '', started = Date.now();
+  const note = what => events.push(`${((Date.now() - started) / 1000).toFixed(1)} s, ${scene || 'no scene'}: ${what}`);
+  browser.on('disconnected', () => note('the browser went away'));
   try {
     const log = [];
     const page = await openPage(browser, url + '?test', log);
-    page.on('error', error => log.push('page crashed: ' + error.message));
-    page.on('close', () => log.push('page closed'));
-    process.on('exit', () => { if (log.length) fs.writeFileSync(path.join(os.tmpdir(), 'glimmora-web-bench.log'), log.join('\n')); });
+    page.on('error', error => note('the page crashed: ' + error.message));
+    page.on('close', () => note('the page closed'));
+    page.on('framenavigated', frame => { if (frame === page.mainFrame()) note('the page navigated to ' + frame.url()); });
     const source = fs.readFileSync(path.join(root, 'host', 'demo', 'demo.script'), 'utf8');
+    started = Date.now();
     const done = play(page, source, {seconds: kDemoSeconds, fast: false});
     let finished = false;
     done.then(() => { finished = true; }, () => { finished = true; });
     while (!finished) {
       await new Promise(resolve => setTimeout(resolve, kPollMs));
-      const s = await state(page);
-      const frames = await page.evaluate(() => {
-        const f = Module.glimmoraFrames;
-        return f ? {ticks: f.ticks.splice(0), work: f.work.splice(0)} : {ticks: [], work: []};
-      });
-      if (!s || !s.scene) continue;
-      const entry = perScene.get(s.scene) || {ticks: [], work: []};
-      entry.ticks.push(...frames.ticks);
-      entry.work.push(...frames.work);
-      perScene.set(s.scene, entry);
+      let sample;
+      try {
+        sample = await page.evaluate(() => {
+          const f = Module.glimmoraFrames;
+          return {
+            state: Module._glimmora_test_state ? JSON.parse(UTF8ToString(Module._glimmora_test_state())) : null,
+            ticks: f ? f.ticks.splice(0) : [], work: f ? f.work.splice(0) : [],
+            wasm: typeof wasmMemory !== 'undefined' ? wasmMemory.buffer.byteLength : 0,
+            js: performance.memory ? performance.memory.usedJSHeapSize : 0,
+          };
+        });
+      } catch (error) {
+        note('the page did not answer: ' + error.message);
+        break;
+      }
+      memory.wasm = Math.max(memory.wasm, sample.wasm);
+      memory.js = Math.max(memory.js, sample.js);
+      if (!sample.state || !sample.state.scene) continue;
+      scene = sample.state.scene;
+      const entry = perScene.get(scene) || {ticks: [], work: []};
+      entry.ticks.push(...sample.ticks);
+      entry.work.push(...sample.work);
+      perScene.set(scene, entry);
     }
-    const end = await done;
-    if (end.exit !== 0) throw new Error(`the demo failed at line ${end.line}: ${end.message}`);
+    const end = await done.catch(error => ({exit: -1, line: 0, message: error.message}));
+    if (end.exit !== 0) {
+      throw new Error(`the demo did not end well (line ${end.line}: ${end.message}); ` +
+                      `what happened: ${events.join('; ') || 'nothing seen'}; ` +
+                      `page memory at most ${mb(memory.wasm)} wasm, ${mb(memory.js)} JS`);
+    }
   } finally {
     await browser.close();
   }
-  return perScene;
+  return {perScene, memory};
 }
 
 const server = await serve(web);
 try {
   const s = sizes();
   const first = parts.includes('start') ? await firstFrames(server.url) : [];
-  const scenes = parts.includes('scenes') ? await sceneFrames(server.url) : new Map();
+  const demo = parts.includes('scenes') ? await sceneFrames(server.url) : null;
   console.log(`Chromium ${browserPath}, SwiftShader WebGL, ${os.cpus().length} cores, ` +
               `${visits} fresh visits\n`);
   console.log('| figure | value | goal |');
@@ -123,21 +149,27 @@ try {
   console.log(`| wasm + JS, gzip | ${mb(s.code)} (${mb(s.wasm)} + ${mb(s.js)} raw) | <= 1.2 MB |`);
   console.log(`| first download before the splash, gzip | ${mb(s.first)} | <= 2 MB |`);
   console.log(`| all data (packs) | ${mb(s.data)} (${mb(s.dataGz)} gzip) | <= 10 MB |`);
-  console.log(`| first frame after navigation | median ${median(first).toFixed(0)} ms ` +
-              `(${first.map(t => t.toFixed(0)).join(', ')}) | <= 1500 ms |`);
-  const stepNames = Object.keys(steps[0]).sort((a, b) => steps[0][a] - steps[0][b]);
-  console.log('\nStart of a visit, ms after navigation (median): ' +
-              stepNames.map(n => `${n} ${median(steps.map(s => s[n])).toFixed(0)}`).join(', '));
-  console.log('\n| scene | browser frames | fps | frame ms median | p95 | late (> 25 ms) | work ms median | p95 |');
-  console.log('|---|---|---|---|---|---|---|---|');
-  for (const [scene, e] of scenes) {
-    if (e.ticks.length < 10) continue;
-    const mean = e.ticks.reduce((a, b) => a + b, 0) / e.ticks.length;
-    const late = e.ticks.filter(t => t > kLateMs).length / e.ticks.length;
-    console.log(`| ${scene} | ${e.ticks.length} | ${(1000 / mean).toFixed(1)} | ` +
-                `${median(e.ticks).toFixed(1)} | ${quantile(e.ticks, 0.95).toFixed(1)} | ` +
-                `${(late * 100).toFixed(1)} % | ${median(e.work).toFixed(2)} | ` +
-                `${quantile(e.work, 0.95).toFixed(2)} |`);
+  if (first.length) {
+    console.log(`| first frame after navigation | median ${median(first).toFixed(0)} ms ` +
+                `(${first.map(t => t.toFixed(0)).join(', ')}) | <= 1500 ms |`);
+    const stepNames = Object.keys(steps[0]).sort((a, b) => steps[0][a] - steps[0][b]);
+    console.log('\nStart of a visit, ms after navigation (median): ' +
+                stepNames.map(n => `${n} ${median(steps.map(s => s[n])).toFixed(0)}`).join(', '));
+  }
+  if (demo) {
+    console.log(`\nThe demo in real time (one game frame per browser frame); page memory at most ` +
+                `${mb(demo.memory.wasm)} wasm, ${mb(demo.memory.js)} JS heap.\n`);
+    console.log('| scene | browser frames | fps | frame ms median | p90 | late (> 25 ms) | work ms median | p90 |');
+    console.log('|---|---|---|---|---|---|---|---|');
+    for (const [scene, e] of demo.perScene) {
+      if (e.ticks.length < 10) continue;
+      const mean = e.ticks.reduce((a, b) => a + b, 0) / e.ticks.length;
+      const late = e.ticks.filter(t => t > kLateMs).length / e.ticks.length;
+      console.log(`| ${scene} | ${e.ticks.length} | ${(1000 / mean).toFixed(1)} | ` +
+                  `${median(e.ticks).toFixed(1)} | ${quantile(e.ticks, 0.9).toFixed(1)} | ` +
+                  `${(late * 100).toFixed(1)} % | ${median(e.work).toFixed(2)} | ` +
+                  `${quantile(e.work, 0.9).toFixed(2)} |`);
+    }
   }
 } finally {
   server.stop();
