@@ -55,7 +55,8 @@ void DrawnList::addQuads(const DrawnState& state, const Quad* quads, std::size_t
   if (runs_.empty() || std::memcmp(&runs_.back(), &state, sizeof state) != 0)
     runs_.push_back(state);
   runOf_.insert(runOf_.end(), count, static_cast<uint32_t>(runs_.size() - 1));
-  quads_.insert(quads_.end(), quads, quads + count);
+  const auto* bytes = reinterpret_cast<const StoredQuad*>(quads);
+  quads_.insert(quads_.end(), bytes, bytes + count);
 }
 
 void DrawnList::addClear(Color4F color, const PixelBox* clip) {
@@ -73,21 +74,27 @@ void DrawnList::addClear(Color4F color, const PixelBox* clip) {
   addQuads(state, &q, 1);
 }
 
+Quad DrawnList::quad(std::size_t i) const {
+  Quad q;
+  std::memcpy(static_cast<void*>(&q), &quads_[i], sizeof q);
+  return q;
+}
+
 bool DrawnList::sameAs(const DrawnList& other) const {
   return quads_.size() == other.quads_.size() && runs_.size() == other.runs_.size() &&
-         std::memcmp(quads_.data(), other.quads_.data(), quads_.size() * sizeof(Quad)) == 0 &&
+         std::memcmp(quads_.data(), other.quads_.data(), quads_.size() * sizeof(StoredQuad)) == 0 &&
          std::memcmp(runOf_.data(), other.runOf_.data(), runOf_.size() * sizeof(uint32_t)) == 0 &&
          std::memcmp(runs_.data(), other.runs_.data(), runs_.size() * sizeof(DrawnState)) == 0;
 }
 
 bool DrawnList::same(std::size_t i, const DrawnList& other, std::size_t j) const {
-  return std::memcmp(&quads_[i], &other.quads_[j], sizeof(Quad)) == 0 &&
+  return std::memcmp(&quads_[i], &other.quads_[j], sizeof(StoredQuad)) == 0 &&
          std::memcmp(&runs_[runOf_[i]], &other.runs_[other.runOf_[j]], sizeof(DrawnState)) == 0;
 }
 
 bool DrawnList::sameButTexture(std::size_t i, const DrawnList& other, std::size_t j,
                                uint64_t* texture, uint64_t* otherTexture) const {
-  if (std::memcmp(&quads_[i], &other.quads_[j], sizeof(Quad)) != 0)
+  if (std::memcmp(&quads_[i], &other.quads_[j], sizeof(StoredQuad)) != 0)
     return false;
   DrawnState a = runs_[runOf_[i]], b = other.runs_[other.runOf_[j]];
   if (a.kind != DrawnState::kQuads || a.texture == 0 || b.texture == 0)
@@ -104,7 +111,7 @@ PixelBox DrawnList::box(std::size_t i, int width, int height) const {
     const PixelBox all{0, 0, width, height};
     return state.clipped ? intersect(all, state.clip) : all;
   }
-  const Quad& q = quads_[i];
+  const Quad q = quad(i);
   const PixelBox b = clipSpaceBox(std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}),
                                   std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}),
                                   std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x}),
@@ -114,7 +121,7 @@ PixelBox DrawnList::box(std::size_t i, int width, int height) const {
 
 PixelBox DrawnList::boxOfTexels(std::size_t i, const PixelBox& texels, int textureWidth,
                                 int textureHeight, int width, int height) const {
-  const Quad& q = quads_[i];
+  const Quad q = quad(i);
   // The quad maps texture coordinates to clip space affinely (a parallelogram): solve that
   // map from three corners.
   const float du1 = q.br.u - q.bl.u, dv1 = q.br.v - q.bl.v;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "engine/render/renderer.h"
@@ -64,7 +65,14 @@ class DrawnList {
  private:
   std::vector<DrawnState> runs_;
   std::vector<uint32_t> runOf_;  // per unit
-  std::vector<Quad> quads_;      // per unit; a clear's holds its colour
+  // A quad's bytes: trivially constructible, so that appending a run is one memmove (a Quad's
+  // default member values would make it a copy quad by quad).
+  struct StoredQuad {
+    unsigned char bytes[sizeof(Quad)];
+  };
+  static_assert(std::is_trivial_v<StoredQuad>);
+  Quad quad(std::size_t i) const;
+  std::vector<StoredQuad> quads_;  // per unit; a clear's holds its colour
 };
 
 // Disjoint boxes of pixels. Boxes that touch join; beyond kMaxBoxes a new box joins the box

@@ -351,6 +351,7 @@ void Renderer::drawFrame(Scene* scene, Size viewPixels, Size designSize) {
     scene->visit(*this, AffineTransform::identity());
   endPass();
   inFrame_ = false;
+  refreshLane();
   render();
   runCaptures();
   lastFrame_ = stats_;
@@ -383,6 +384,7 @@ void Renderer::beginPass(const PassTarget& target) {
     parent->commands.push_back(std::move(c));
   }
   openPasses_.push_back(raw);
+  refreshLane();
 }
 
 void Renderer::endPass() {
@@ -391,6 +393,39 @@ void Renderer::endPass() {
     return;
   }
   openPasses_.pop_back();
+  refreshLane();
+}
+
+void Renderer::setDrawListObserver(DrawListObserver* observer) {
+  observer_ = observer;
+  refreshLane();
+}
+
+void Renderer::refreshLane() {
+  lane_ = QuadLane{};
+  if (openPasses_.empty() || !inFrame_ || observer_)
+    return;
+  Pass& p = *openPasses_.back();
+  lane_.quads = &p.quads;
+  lane_.scaleX = p.scaleX;
+  lane_.scaleY = p.scaleY;
+  lane_.offsetX = p.offsetX;
+  lane_.offsetY = p.offsetY;
+  if (!p.commands.empty())
+    setLaneRun(p.commands.back());
+}
+
+void Renderer::setLaneRun(Command& c) {
+  lane_.runCount = nullptr;
+  const Pass& p = *openPasses_.back();
+  if (!lane_.quads || c.kind != Command::Kind::Quads || c.unblended ||
+      c.first + c.count != p.quads.size())
+    return;
+  lane_.runCount = &c.count;
+  lane_.runZ = c.globalZ;
+  lane_.runTexture = c.texture;
+  lane_.runState = c.state;
+  lane_.runBlend = c.blend;
 }
 
 Rect Renderer::visibleRect() const {
@@ -480,8 +515,6 @@ inline bool Renderer::extendRun(Pass& pass, float globalZ, const Texture2D* text
 void Renderer::commitQuads(Pass& pass, float globalZ, Texture2D* texture, ProgramState* state,
                            BlendFunc blend, std::size_t count, uint32_t asked,
                            RefCounted* keepAlive, bool opaque) {
-  ++stats_.quadCommands;
-  stats_.submittedQuads += static_cast<int>(count);
   if (keepAlive || !inFrame_)
     keepFor(pass, texture, state, keepAlive);
   const auto first = static_cast<uint32_t>(pass.quads.size() - count);
@@ -491,8 +524,11 @@ void Renderer::commitQuads(Pass& pass, float globalZ, Texture2D* texture, Progra
       count == 1 && mayDrawUnblended(texture, state, blend, opaque) &&
       drawsUnblended(pass.quads[first], pass.target.widthPixels, pass.target.heightPixels);
   // An observer sees every submission on its own, as it was made.
-  if (!unblended && !observer_ && extendRun(pass, globalZ, texture, state, blend, count))
+  if (!unblended && !observer_ && extendRun(pass, globalZ, texture, state, blend, count)) {
+    if (lane_.quads == &pass.quads)
+      setLaneRun(pass.commands.back());
     return;
+  }
   Command c;
   c.kind = Command::Kind::Quads;
   c.globalZ = globalZ;
@@ -505,6 +541,13 @@ void Renderer::commitQuads(Pass& pass, float globalZ, Texture2D* texture, Progra
   c.unblended = unblended;
   c.covers = unblended && coversClipSpace(pass.quads[first]);
   pass.commands.push_back(c);
+  if (lane_.quads == &pass.quads)
+    setLaneRun(pass.commands.back());
+}
+
+void Renderer::fileLaneQuad(float globalZ, Texture2D* texture, ProgramState* state, BlendFunc blend,
+                            bool opaque) {
+  commitQuads(*openPasses_.back(), globalZ, texture, state, blend, 1, UINT32_MAX, nullptr, opaque);
 }
 
 void Renderer::keepFor(Pass& pass, Texture2D* texture, ProgramState* state, RefCounted* keepAlive) {
@@ -552,12 +595,15 @@ void Renderer::addQuads(float globalZ, Texture2D* texture, ProgramState* state, 
       pass.asked.push_back(q);
     }
   }
+  ++stats_.quadCommands;
+  stats_.submittedQuads += static_cast<int>(count);
   commitQuads(pass, globalZ, texture, state, blend, count, askedAt, keepAlive, opaque);
 }
 
-bool Renderer::addRectQuad(float globalZ, Texture2D* texture, ProgramState* state, BlendFunc blend,
-                           const Quad& quad, const AffineTransform& nodeToWorld, const Quad* asked,
-                           RefCounted* keepAlive, bool opaque) {
+bool Renderer::addRectQuadLong(float globalZ, Texture2D* texture, ProgramState* state,
+                               BlendFunc blend, const Quad& quad,
+                               const AffineTransform& nodeToWorld, const Quad* asked,
+                               RefCounted* keepAlive, bool opaque) {
   Pass& pass = openPasses_.empty() ? submissionPass() : *openPasses_.back();
   // Content to clip space in one step: the pass's design-to-clip scale and offset after
   // nodeToWorld.
@@ -599,13 +645,8 @@ bool Renderer::addRectQuad(float globalZ, Texture2D* texture, ProgramState* stat
     }
     pass.asked.push_back(whole);
   }
-  // The common case, a sprite like the one before it, without the general bookkeeping.
-  if (!observer_ && !keepAlive && inFrame_ && !mayDrawUnblended(texture, state, blend, opaque) &&
-      extendRun(pass, globalZ, texture, state, blend, 1)) {
-    ++stats_.quadCommands;
-    ++stats_.submittedQuads;
-    return true;
-  }
+  ++stats_.quadCommands;
+  ++stats_.submittedQuads;
   commitQuads(pass, globalZ, texture, state, blend, 1, askedAt, keepAlive, opaque);
   return true;
 }
@@ -620,6 +661,7 @@ void Renderer::addCustomCommand(float globalZ, CustomCommand command) {
   c.first = static_cast<uint32_t>(pass.customs.size());
   pass.customs.push_back(std::move(command));
   pass.commands.push_back(std::move(c));
+  lane_.runCount = nullptr;
 }
 
 void Renderer::pushClip(float globalZ, const Rect& designRect) {
@@ -641,6 +683,7 @@ void Renderer::addClip(float globalZ, const Rect* designRect) {
     pass.clips.push_back(*designRect);
   }
   pass.commands.push_back(std::move(c));
+  lane_.runCount = nullptr;
 }
 
 void Renderer::applyClip(std::size_t passBase) const {
@@ -670,6 +713,7 @@ void Renderer::addClear(float globalZ, Color4F color) {
   c.first = static_cast<uint32_t>(pass.clears.size());
   pass.clears.push_back(color);
   pass.commands.push_back(std::move(c));
+  lane_.runCount = nullptr;
 }
 
 // --- drawing ---
@@ -712,6 +756,7 @@ void Renderer::render() {
   for (auto pass = ready.rbegin(); pass != ready.rend(); ++pass)
     recycle(std::move(*pass));
   ready.clear();
+  refreshLane();
 }
 
 void Renderer::applyPass(const Pass& pass) {

@@ -188,10 +188,10 @@ class Renderer {
   // go straight to the pass's clip space, and it is culled on its clip-space box (false,
   // counted as culled, when it lies wholly outside the pass). `asked`, also in content space:
   // what a draw-list observer sees instead (see above).
-  bool addRectQuad(float globalZ, Texture2D* texture, ProgramState* state, BlendFunc blend,
-                   const Quad& quad, const AffineTransform& nodeToWorld,
-                   const Quad* asked = nullptr, RefCounted* keepAlive = nullptr,
-                   bool opaque = false);
+  inline bool addRectQuad(float globalZ, Texture2D* texture, ProgramState* state, BlendFunc blend,
+                          const Quad& quad, const AffineTransform& nodeToWorld,
+                          const Quad* asked = nullptr, RefCounted* keepAlive = nullptr,
+                          bool opaque = false);
   bool hasDrawListObserver() const { return observer_ != nullptr; }
   // Runs `command` at its place in the sorted order, after the quads before it are drawn.
   void addCustomCommand(float globalZ, CustomCommand command);
@@ -231,7 +231,7 @@ class Renderer {
   // Adds up the filled area of drawn quads in FrameStats (a few flops per quad; for tools).
   void setMeasureFill(bool measure) { measureFill_ = measure; }
   // Null stops observing.
-  void setDrawListObserver(DrawListObserver* observer) { observer_ = observer; }
+  void setDrawListObserver(DrawListObserver* observer);
 
   // --- passes (render targets) ---
   struct PassTarget {
@@ -249,7 +249,30 @@ class Renderer {
   void addClear(float globalZ, Color4F color);
 
  private:
+  // The short way of addRectQuad, inline in the sprites' draw: open while a pass of the frame
+  // takes submissions and no observer watches. `runCount` is the count of the pass's last
+  // command while more quads drawn alike may join it.
+  struct QuadLane {
+    std::vector<Quad>* quads = nullptr;  // the open pass's; null: take the long way
+    float scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
+    uint32_t* runCount = nullptr;
+    float runZ = 0;
+    const Texture2D* runTexture = nullptr;
+    const ProgramState* runState = nullptr;
+    BlendFunc runBlend;
+  };
+  bool addRectQuadLong(float globalZ, Texture2D* texture, ProgramState* state, BlendFunc blend,
+                       const Quad& quad, const AffineTransform& nodeToWorld, const Quad* asked,
+                       RefCounted* keepAlive, bool opaque);
+  // Files the quad the lane just appended as a command of its own (or more of the last).
+  void fileLaneQuad(float globalZ, Texture2D* texture, ProgramState* state, BlendFunc blend,
+                    bool opaque);
+  // The lane for the pass open now (after a pass begins or ends, a frame starts or ends, an
+  // observer comes or goes), with the run of the pass's last command.
+  void refreshLane();
+
   struct Command;
+  void setLaneRun(Command& c);
   struct Pass;
   struct Batch;
   struct BatchState;
@@ -347,6 +370,7 @@ class Renderer {
   ClipBox maskBounds_;
   const Pass* drawingPass_ = nullptr;
   DrawListObserver* observer_ = nullptr;
+  QuadLane lane_;
   bool measureFill_ = false;
   // Inside drawFrame, whose screen pass is drawn before it returns.
   bool inFrame_ = false;
@@ -359,6 +383,58 @@ class Renderer {
   std::vector<PendingCapture> captures_;
   bool initialised_ = false;
 };
+
+inline bool Renderer::addRectQuad(float globalZ, Texture2D* texture, ProgramState* state,
+                                  BlendFunc blend, const Quad& quad,
+                                  const AffineTransform& nodeToWorld, const Quad* asked,
+                                  RefCounted* keepAlive, bool opaque) {
+  QuadLane& l = lane_;
+  if (!l.quads || keepAlive)
+    return addRectQuadLong(globalZ, texture, state, blend, quad, nodeToWorld, asked, keepAlive,
+                           opaque);
+  // Content to clip space in one step: the pass's design-to-clip scale and offset after
+  // nodeToWorld.
+  const float a = l.scaleX * nodeToWorld.a, b = l.scaleY * nodeToWorld.b;
+  const float c = l.scaleX * nodeToWorld.c, d = l.scaleY * nodeToWorld.d;
+  const float tx = l.scaleX * nodeToWorld.tx + l.offsetX;
+  const float ty = l.scaleY * nodeToWorld.ty + l.offsetY;
+  // A rectangle's corners share their terms: left and right x, bottom and top y.
+  const float ax0 = a * quad.bl.x, ax1 = a * quad.br.x, bx0 = b * quad.bl.x, bx1 = b * quad.br.x;
+  const float cy0 = c * quad.bl.y + tx, cy1 = c * quad.tl.y + tx;
+  const float dy0 = d * quad.bl.y + ty, dy1 = d * quad.tl.y + ty;
+  // The pass shows clip space [-1, 1]; touching its edge counts as inside, as in isVisible.
+  // (Rounding is monotonic, so the box of the sums is the sum of the terms' boxes.)
+  const float axMin = ax0 < ax1 ? ax0 : ax1, axMax = ax0 < ax1 ? ax1 : ax0;
+  const float bxMin = bx0 < bx1 ? bx0 : bx1, bxMax = bx0 < bx1 ? bx1 : bx0;
+  const float cyMin = cy0 < cy1 ? cy0 : cy1, cyMax = cy0 < cy1 ? cy1 : cy0;
+  const float dyMin = dy0 < dy1 ? dy0 : dy1, dyMax = dy0 < dy1 ? dy1 : dy0;
+  if (axMax + cyMax < -1.0f || axMin + cyMin > 1.0f || bxMax + dyMax < -1.0f ||
+      bxMin + dyMin > 1.0f) {
+    ++stats_.culled;
+    return false;
+  }
+  Quad& q = l.quads->emplace_back(quad);
+  q.bl.x = ax0 + cy0;
+  q.bl.y = bx0 + dy0;
+  q.br.x = ax1 + cy0;
+  q.br.y = bx1 + dy0;
+  q.tl.x = ax0 + cy1;
+  q.tl.y = bx0 + dy1;
+  q.tr.x = ax1 + cy1;
+  q.tr.y = bx1 + dy1;
+  ++stats_.quadCommands;
+  ++stats_.submittedQuads;
+  // Large opaque art may be drawn unblended: filed on its own.
+  const bool mayBeOpaque = texture && !state && blend == BlendFunc::alphaPremultiplied() &&
+                           (opaque || texture->isOpaque());
+  if (l.runCount && !mayBeOpaque && l.runZ == globalZ && l.runTexture == texture &&
+      l.runState == state && l.runBlend == blend) {
+    ++*l.runCount;
+    return true;
+  }
+  fileLaneQuad(globalZ, texture, state, blend, opaque);
+  return true;
+}
 
 // What the director runs when it lets go of a scene (installed by Renderer::installInto):
 // drops the cached textures nothing holds any more and gives freed heap back to the system.

@@ -318,6 +318,81 @@ TEST_F(DamageTest, EveryKindOfChangeLeavesTheWholeFramesPicture) {
   }
 }
 
+// Watches the draw list and does nothing with it; while one watches, the renderer takes every
+// submission on its own instead of appending sprites to the run before them inline.
+class IdleObserver : public DrawListObserver {
+ public:
+  void passBegan(GLuint, Texture2D*, int, int) override {}
+  void passEnded() override {}
+  void cleared(Color4F) override {}
+  void quadsSubmitted(Texture2D*, ProgramState*, BlendFunc, const PixelBox*, const Quad*,
+                      std::size_t) override {}
+};
+
+TEST_F(DamageTest, SpritesSubmittedInlineDrawWhatWatchedSubmissionsDraw) {
+  struct Case {
+    const char* name;
+    std::function<void(World&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"at rest", [](World&) {}},
+      {"render target painted within the frame", [](World& w) { w.painter->paintNext = true; }},
+      {"snowfall over a clear inside a clip, one flake parked",
+       [](World& w) {
+         for (const Ref<Sprite>& f : w.flakes)
+           f->setPosition(f->position() + Vec2{2, -3});
+         w.flakes[3]->setPosition(9000, 9000);
+         w.clearInClip->colour = {0.1f, 0.7f, 0.9f, 1};
+       }},
+      {"sprites alike before, inside and after a clip",
+       [](World& w) {
+         Ref<Node> row = Node::create();
+         Ref<ClipNode> clip = make<ClipNode>();
+         clip->clip = {300, 400, 30, 30};
+         for (float x : {290.0f, 320.0f, 350.0f}) {
+           Ref<Sprite> s = Sprite::create("flake.png");
+           s->setScale(4);
+           s->setPosition(x, 420);
+           if (x == 320.0f)
+             clip->addChild(s);
+           else
+             row->addChild(s);
+           if (x == 290.0f)
+             row->addChild(clip);
+         }
+         w.scene->addChild(row);
+       }},
+      {"a sprite of another blend amid the group",
+       [](World& w) {
+         static_cast<Sprite*>(w.group->children()[1].get())->setBlendFunc(BlendFunc::additive());
+       }},
+  };
+  IdleObserver idle;
+  Renderer& r = view().renderer();
+  const auto play = [&](const Case& c, bool watched, FrameStats* stats) {
+    World w = build();
+    drawScene(w.scene);
+    c.change(w);
+    r.setDrawListObserver(watched ? &idle : nullptr);
+    const Image screen = wholeFrame(w.scene);
+    *stats = r.lastFrameStats();
+    r.setDrawListObserver(nullptr);
+    Director::instance().reset();
+    return screen;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FrameStats inlineStats, watchedStats;
+    const Image inlined = play(c, false, &inlineStats);
+    const Image watched = play(c, true, &watchedStats);
+    EXPECT_EQ(difference(inlined, watched), "");
+    EXPECT_EQ(inlineStats.quads, watchedStats.quads);
+    EXPECT_EQ(inlineStats.culled, watchedStats.culled);
+    EXPECT_EQ(inlineStats.submittedQuads, watchedStats.submittedQuads);
+    EXPECT_LE(inlineStats.drawCalls, watchedStats.drawCalls);
+  }
+}
+
 TEST_F(DamageTest, AFrameWithoutChangeDrawsNothingAndKeepsThePicture) {
   World w = build();
   const Image first = drawScene(w.scene);
