@@ -1,7 +1,8 @@
 #include "assets/particles/emitters.h"
 
 #include <cstdio>
-#include <utility>
+
+#include "game/layout/placements.h"
 
 namespace fx {
 
@@ -12,362 +13,21 @@ constexpr double kUp = 90.0;
 constexpr double kAllAround = 180.0;  // angle variance that covers every direction
 constexpr double kShowerSpray = 250.0;
 
-constexpr ColorF kWhite{1, 1, 1, 1};
-constexpr ColorF kClear{1, 1, 1, 0};
-constexpr ColorF kNoVariance{0, 0, 0, 0};
+// Spins, in degrees.
+constexpr double kOneTurn = 360.0;
+constexpr double kAnyOrientation = kOneTurn / 2;  // rotation variance: any orientation
+
+// The confetti rain is born along the whole width of the screen, from its centre.
+constexpr double kHalfScreenWidth = layout::kScreenCentre.x;
+// The slow twinkles are born anywhere over the scene but its outermost edge.
+constexpr double kTwinkleSpreadX = 300;
+constexpr double kTwinkleSpreadY = 540;
+// The glows circle the category button just inside its rim.
+constexpr double kCategoryRingRadius = 58;
 
 // Soft glows in the game's light colours: pink, gold, sky, lilac and white.
 const std::vector<std::string> kGlowPalette = {"#FF9DC4", "#FFD966", "#9FD4FA", "#C9A8FF",
                                                "#FFFFFF"};
-
-void premultipliedBlend(EmitterDef& def) {
-  def.blendFuncSource = kGlOne;
-  def.blendFuncDestination = kGlOneMinusSrcAlpha;
-}
-
-void additiveBlend(EmitterDef& def) {
-  def.blendFuncSource = kGlSrcAlpha;
-  def.blendFuncDestination = kGlOne;
-}
-
-// Golden stars flying out in every direction and sinking a little: a finished tool.
-EmitterDef toolComplete() {
-  EmitterDef d = defaultEmitterDef();
-  d.fileName = "ToolCompleteParticle.plist";
-  d.textureFileName = "fx_star.png";
-  d.maxParticles = 360;
-  d.durationSeconds = 0.15;
-  d.lifespan = 0.9;
-  d.lifespanVariance = 0.3;
-  d.angle = kUp;
-  d.angleVariance = kAllAround;
-  d.sourcePositionVarianceX = 12;
-  d.sourcePositionVarianceY = 12;
-  d.speed = 260;
-  d.speedVariance = 90;
-  d.gravityY = -260;
-  d.startParticleSize = 40;
-  d.startParticleSizeVariance = 14;
-  d.finishParticleSize = 10;
-  d.finishParticleSizeVariance = 4;
-  d.startColor = {1.0, 0.86, 0.35, 1.0};
-  d.startColorVariance = {0.0, 0.1, 0.25, 0.0};
-  d.finishColor = {1.0, 0.6, 0.85, 0.0};
-  d.rotationStartVariance = 180;
-  d.rotationEnd = 360;
-  d.rotationEndVariance = 180;
-  additiveBlend(d);
-  return d;
-}
-
-// A swirl of soft pastel glows spreading out in a ring.
-EmitterDef toolComplete1() {
-  EmitterDef d = defaultEmitterDef();
-  d.fileName = "ToolCompleteParticle1.plist";
-  d.textureFileName = "fx_glow.png";
-  d.emitterType = kRadialMode;
-  d.maxParticles = 300;
-  d.durationSeconds = 0.12;
-  d.lifespan = 1.0;
-  d.lifespanVariance = 0.25;
-  d.angle = kUp;
-  d.angleVariance = kAllAround;
-  d.maxRadius = 20;
-  d.maxRadiusVariance = 10;
-  d.minRadius = 230;
-  d.rotatePerSecond = 140;
-  d.rotatePerSecondVariance = 40;
-  d.startParticleSize = 44;
-  d.startParticleSizeVariance = 12;
-  d.finishParticleSize = 12;
-  d.startColor = {1.0, 1.0, 1.0, 1.0};
-  d.startColorPalette = kGlowPalette;
-  d.finishColor = {1.0, 1.0, 1.0, 0.0};
-  additiveBlend(d);
-  return d;
-}
-
-// A fountain of colourful confetti stars that rises and falls back.
-EmitterDef successParticles() {
-  EmitterDef d = defaultEmitterDef();
-  d.fileName = "successParticles.plist";
-  d.textureFileName = "fx_confetti.png";
-  d.maxParticles = 260;
-  d.durationSeconds = 0.2;
-  d.lifespan = 1.3;
-  d.lifespanVariance = 0.3;
-  d.angle = kUp;
-  d.angleVariance = 50;
-  d.sourcePositionVarianceX = 20;
-  d.speed = 430;
-  d.speedVariance = 120;
-  d.gravityY = -700;
-  d.startParticleSize = 26;
-  d.startParticleSizeVariance = 8;
-  d.finishParticleSize = 20;
-  d.finishParticleSizeVariance = 6;
-  d.startColor = {1.0, 1.0, 1.0, 1.0};
-  d.startColorPalette = confettiPalette();
-  d.finishColor = {1.0, 1.0, 1.0, 0.0};
-  d.rotationStartVariance = 180;
-  d.rotationEnd = 540;
-  d.rotationEndVariance = 360;
-  premultipliedBlend(d);
-  return d;
-}
-
-// A warm shine that blooms over the play button when it is pressed.
-EmitterDef bgShine() {
-  EmitterDef d = defaultEmitterDef();
-  d.fileName = "bgshine.plist";
-  d.textureFileName = "fx_glow.png";
-  d.maxParticles = 45;
-  d.durationSeconds = 0.8;
-  d.lifespan = 0.8;
-  d.lifespanVariance = 0.2;
-  d.angle = kUp;
-  d.angleVariance = kAllAround;
-  d.sourcePositionVarianceX = 90;
-  d.sourcePositionVarianceY = 40;
-  d.speed = 25;
-  d.speedVariance = 15;
-  d.startParticleSize = 70;
-  d.startParticleSizeVariance = 20;
-  d.finishParticleSize = 150;
-  d.finishParticleSizeVariance = 30;
-  d.startColor = {1.0, 0.95, 0.8, 0.4};
-  d.startColorVariance = {0.0, 0.05, 0.2, 0.2};
-  d.finishColor = {1.0, 0.9, 0.7, 0.0};
-  additiveBlend(d);
-  return d;
-}
-
-// White and gold twinkles over a finished spa step.
-EmitterDef sparkle1() {
-  EmitterDef d = defaultEmitterDef();
-  d.fileName = "sparkel1.plist";
-  d.textureFileName = "fx_star.png";
-  d.maxParticles = 160;
-  d.durationSeconds = 0.25;
-  d.lifespan = 0.8;
-  d.lifespanVariance = 0.3;
-  d.angle = kUp;
-  d.angleVariance = kAllAround;
-  d.sourcePositionVarianceX = 60;
-  d.sourcePositionVarianceY = 60;
-  d.speed = 110;
-  d.speedVariance = 60;
-  d.startParticleSize = 34;
-  d.startParticleSizeVariance = 12;
-  d.finishParticleSize = 0;
-  d.startColor = {1.0, 0.94, 0.7, 1.0};
-  d.startColorVariance = {0.0, 0.05, 0.3, 0.0};
-  d.finishColor = {1.0, 0.85, 0.5, 0.2};
-  d.rotationStartVariance = 90;
-  d.rotationEnd = 180;
-  d.rotationEndVariance = 90;
-  additiveBlend(d);
-  return d;
-}
-
-// A small pink puff where a pimple was.
-EmitterDef pimple() {
-  EmitterDef d = defaultEmitterDef();
-  d.fileName = "pimple.plist";
-  d.textureFileName = "fx_glow.png";
-  d.maxParticles = 90;
-  d.durationSeconds = 0.12;
-  d.lifespan = 0.6;
-  d.lifespanVariance = 0.15;
-  d.angle = kUp;
-  d.angleVariance = kAllAround;
-  d.sourcePositionVarianceX = 4;
-  d.sourcePositionVarianceY = 4;
-  d.speed = 90;
-  d.speedVariance = 30;
-  d.gravityY = -100;
-  d.startParticleSize = 18;
-  d.startParticleSizeVariance = 6;
-  d.finishParticleSize = 4;
-  d.startColor = {1.0, 0.75, 0.85, 1.0};
-  d.startColorVariance = {0.0, 0.15, 0.1, 0.0};
-  d.finishColor = {1.0, 1.0, 1.0, 0.0};
-  additiveBlend(d);
-  return d;
-}
-
-// Water drops falling from the shower head for as long as the shower is held.
-EmitterDef shower() {
-  EmitterDef d = defaultEmitterDef();
-  d.fileName = "shower.plist";
-  d.textureFileName = "fx_drop.png";
-  d.maxParticles = 120;
-  d.durationSeconds = kEndless;
-  d.lifespan = 0.55;
-  d.lifespanVariance = 0.1;
-  // Down and a little to the left, the way the head in hand faces.
-  d.angle = kShowerSpray;
-  d.angleVariance = 10;
-  d.sourcePositionVarianceX = 22;
-  d.sourcePositionVarianceY = 4;
-  d.speed = 380;
-  d.speedVariance = 60;
-  d.gravityY = -600;
-  d.startParticleSize = 16;
-  d.startParticleSizeVariance = 4;
-  d.finishParticleSize = 12;
-  d.finishParticleSizeVariance = 3;
-  d.startColor = {0.75, 0.9, 1.0, 0.95};
-  d.startColorVariance = {0.05, 0.05, 0.0, 0.05};
-  d.finishColor = {0.65, 0.85, 1.0, 0.35};
-  premultipliedBlend(d);
-  return d;
-}
-
-// Soft steam rising and swaying above the steamer for as long as it is held.
-EmitterDef steamWave() {
-  EmitterDef d = defaultEmitterDef();
-  d.fileName = "steamWave.plist";
-  d.textureFileName = "fx_steam.png";
-  d.maxParticles = 60;
-  d.durationSeconds = kEndless;
-  d.lifespan = 1.8;
-  d.lifespanVariance = 0.4;
-  d.angle = kUp;
-  d.angleVariance = 25;
-  d.sourcePositionVarianceX = 40;
-  d.sourcePositionVarianceY = 6;
-  d.speed = 90;
-  d.speedVariance = 20;
-  d.gravityY = 20;
-  d.tangentialAccelerationVariance = 30;
-  d.startParticleSize = 40;
-  d.startParticleSizeVariance = 10;
-  d.finishParticleSize = 140;
-  d.finishParticleSizeVariance = 20;
-  d.startColor = {1.0, 1.0, 1.0, 0.45};
-  d.startColorVariance = {0.0, 0.0, 0.0, 0.1};
-  d.finishColor = kClear;
-  d.rotationStartVariance = 180;
-  d.rotationEndVariance = 180;
-  premultipliedBlend(d);
-  return d;
-}
-
-// Confetti raining down over the whole screen from above its top edge.
-EmitterDef completeParticle() {
-  EmitterDef d = defaultEmitterDef();
-  d.fileName = "Complete_Particle.plist";
-  d.textureFileName = "fx_confetti.png";
-  d.maxParticles = 700;
-  d.durationSeconds = 0.8;
-  d.lifespan = 3.5;
-  d.lifespanVariance = 0.5;
-  d.angle = kDown;
-  d.angleVariance = 30;
-  d.sourcePositionVarianceX = 320;
-  d.sourcePositionVarianceY = 10;
-  d.speed = 180;
-  d.speedVariance = 80;
-  d.gravityY = -120;
-  d.tangentialAccelerationVariance = 40;
-  d.startParticleSize = 28;
-  d.startParticleSizeVariance = 8;
-  d.finishParticleSize = 24;
-  d.finishParticleSizeVariance = 8;
-  d.startColor = {1.0, 1.0, 1.0, 1.0};
-  d.startColorPalette = confettiPalette();
-  d.finishColor = {1.0, 1.0, 1.0, 0.8};
-  d.finishColorVariance = {0.0, 0.0, 0.0, 0.2};
-  d.rotationStartVariance = 180;
-  d.rotationEnd = 720;
-  d.rotationEndVariance = 360;
-  premultipliedBlend(d);
-  return d;
-}
-
-// Twinkles around the face when a makeup item is put on.
-EmitterDef glassesParticles() {
-  EmitterDef d = defaultEmitterDef();
-  d.fileName = "glassesparticles.plist";
-  d.textureFileName = "fx_star.png";
-  d.maxParticles = 200;
-  d.durationSeconds = 0.3;
-  d.lifespan = 0.9;
-  d.lifespanVariance = 0.3;
-  d.angle = kUp;
-  d.angleVariance = kAllAround;
-  d.sourcePositionVarianceX = 120;
-  d.sourcePositionVarianceY = 120;
-  d.speed = 40;
-  d.speedVariance = 30;
-  d.startParticleSize = 34;
-  d.startParticleSizeVariance = 12;
-  d.finishParticleSize = 0;
-  d.startColor = {1.0, 0.9, 0.95, 1.0};
-  d.startColorVariance = {0.0, 0.1, 0.05, 0.0};
-  d.finishColor = {1.0, 0.7, 0.9, 0.3};
-  d.rotationStartVariance = 90;
-  d.rotationEnd = 180;
-  d.rotationEndVariance = 90;
-  additiveBlend(d);
-  return d;
-}
-
-// Glows circling the chosen category button without end.
-EmitterDef earings() {
-  EmitterDef d = defaultEmitterDef();
-  d.fileName = "earings.plist";
-  d.textureFileName = "fx_glow.png";
-  d.emitterType = kRadialMode;
-  d.maxParticles = 35;
-  d.durationSeconds = kEndless;
-  d.lifespan = 1.2;
-  d.lifespanVariance = 0.3;
-  d.angle = kUp;
-  d.angleVariance = kAllAround;
-  d.maxRadius = 58;
-  d.maxRadiusVariance = 6;
-  d.minRadius = 58;
-  d.rotatePerSecond = 90;
-  d.rotatePerSecondVariance = 20;
-  d.startParticleSize = 30;
-  d.startParticleSizeVariance = 8;
-  d.finishParticleSize = 10;
-  d.startColor = {1.0, 0.9, 0.55, 1.0};
-  d.startColorVariance = {0.0, 0.1, 0.3, 0.0};
-  d.finishColor = {1.0, 1.0, 1.0, 0.0};
-  additiveBlend(d);
-  return d;
-}
-
-// Slow twinkles appearing here and there over the whole scene, without end.
-EmitterDef dressBlink() {
-  EmitterDef d = defaultEmitterDef();
-  d.fileName = "dressblink.plist";
-  d.textureFileName = "fx_star.png";
-  d.maxParticles = 40;
-  d.durationSeconds = kEndless;
-  d.lifespan = 1.6;
-  d.lifespanVariance = 0.6;
-  d.angle = kUp;
-  d.angleVariance = kAllAround;
-  d.sourcePositionVarianceX = 300;
-  d.sourcePositionVarianceY = 540;
-  d.speed = 4;
-  d.speedVariance = 4;
-  d.startParticleSize = 6;
-  d.startParticleSizeVariance = 3;
-  d.finishParticleSize = 30;
-  d.finishParticleSizeVariance = 10;
-  d.startColor = {1.0, 0.92, 0.92, 0.9};
-  d.startColorVariance = {0.0, 0.08, 0.08, 0.1};
-  d.finishColor = {1.0, 0.95, 0.8, 0.0};
-  d.rotationEnd = 90;
-  d.rotationEndVariance = 45;
-  additiveBlend(d);
-  return d;
-}
 
 void addReal(std::string& out, const char* key, double value) {
   char text[64];
@@ -410,27 +70,311 @@ const std::vector<std::string>& confettiPalette() {
   return kPalette;
 }
 
-EmitterDef defaultEmitterDef() {
-  EmitterDef d{};
-  d.emitterType = kGravityMode;
-  d.maxParticles = 50;
-  d.durationSeconds = kEndless;
-  d.lifespan = 1.0;
-  d.startParticleSize = 32;
-  d.finishParticleSize = 32;
-  d.startColor = kWhite;
-  d.startColorVariance = kNoVariance;
-  d.finishColor = kWhite;
-  d.finishColorVariance = kNoVariance;
-  premultipliedBlend(d);
-  return d;
-}
-
 const std::vector<EmitterDef>& emitterSet() {
   static const std::vector<EmitterDef> kSet = {
-      toolComplete(),     toolComplete1(),    successParticles(), bgShine(),
-      sparkle1(),         pimple(),           shower(),           steamWave(),
-      completeParticle(), glassesParticles(), earings(),          dressBlink(),
+      // Golden stars flying out in every direction and sinking a little: a finished tool.
+      {
+          .fileName = "ToolCompleteParticle.plist",
+          .textureFileName = "fx_star.png",
+          .maxParticles = 360,
+          .durationSeconds = 0.15,
+          .lifespan = 0.9,
+          .lifespanVariance = 0.3,
+          .angle = kUp,
+          .angleVariance = kAllAround,
+          .sourcePositionVarianceX = 12,
+          .sourcePositionVarianceY = 12,
+          .speed = 260,
+          .speedVariance = 90,
+          .gravityY = -260,
+          .startParticleSize = 40,
+          .startParticleSizeVariance = 14,
+          .finishParticleSize = 10,
+          .finishParticleSizeVariance = 4,
+          .startColor = {1.0, 0.86, 0.35, 1.0},
+          .startColorVariance = {0.0, 0.1, 0.25, 0.0},
+          .finishColor = {1.0, 0.6, 0.85, 0.0},
+          .rotationStartVariance = kAnyOrientation,
+          .rotationEnd = kOneTurn,
+          .rotationEndVariance = kAnyOrientation,
+          .blend = kAdditiveBlend,
+      },
+      // A swirl of soft pastel glows spreading out in a ring.
+      {
+          .fileName = "ToolCompleteParticle1.plist",
+          .textureFileName = "fx_glow.png",
+          .emitterType = kRadialMode,
+          .maxParticles = 300,
+          .durationSeconds = 0.12,
+          .lifespan = 1.0,
+          .lifespanVariance = 0.25,
+          .angle = kUp,
+          .angleVariance = kAllAround,
+          .maxRadius = 20,
+          .maxRadiusVariance = 10,
+          .minRadius = 230,
+          .rotatePerSecond = 140,
+          .rotatePerSecondVariance = 40,
+          .startParticleSize = 44,
+          .startParticleSizeVariance = 12,
+          .finishParticleSize = 12,
+          .startColor = kWhite,
+          .finishColor = kClear,
+          .blend = kAdditiveBlend,
+          .startColorPalette = kGlowPalette,
+      },
+      // A fountain of colourful confetti stars that rises and falls back.
+      {
+          .fileName = "successParticles.plist",
+          .textureFileName = "fx_confetti.png",
+          .maxParticles = 260,
+          .durationSeconds = 0.2,
+          .lifespan = 1.3,
+          .lifespanVariance = 0.3,
+          .angle = kUp,
+          .angleVariance = 50,
+          .sourcePositionVarianceX = 20,
+          .speed = 430,
+          .speedVariance = 120,
+          .gravityY = -700,
+          .startParticleSize = 26,
+          .startParticleSizeVariance = 8,
+          .finishParticleSize = 20,
+          .finishParticleSizeVariance = 6,
+          .startColor = kWhite,
+          .finishColor = kClear,
+          .rotationStartVariance = kAnyOrientation,
+          .rotationEnd = 1.5 * kOneTurn,
+          .rotationEndVariance = kOneTurn,
+          .blend = kPremultipliedBlend,
+          .startColorPalette = confettiPalette(),
+      },
+      // A warm shine that blooms over the play button when it is pressed.
+      {
+          .fileName = "bgshine.plist",
+          .textureFileName = "fx_glow.png",
+          .maxParticles = 45,
+          .durationSeconds = 0.8,
+          .lifespan = 0.8,
+          .lifespanVariance = 0.2,
+          .angle = kUp,
+          .angleVariance = kAllAround,
+          .sourcePositionVarianceX = 90,
+          .sourcePositionVarianceY = 40,
+          .speed = 25,
+          .speedVariance = 15,
+          .startParticleSize = 70,
+          .startParticleSizeVariance = 20,
+          .finishParticleSize = 150,
+          .finishParticleSizeVariance = 30,
+          .startColor = {1.0, 0.95, 0.8, 0.4},
+          .startColorVariance = {0.0, 0.05, 0.2, 0.2},
+          .finishColor = {1.0, 0.9, 0.7, 0.0},
+          .blend = kAdditiveBlend,
+      },
+      // White and gold twinkles over a finished spa step.
+      {
+          .fileName = "sparkel1.plist",
+          .textureFileName = "fx_star.png",
+          .maxParticles = 160,
+          .durationSeconds = 0.25,
+          .lifespan = 0.8,
+          .lifespanVariance = 0.3,
+          .angle = kUp,
+          .angleVariance = kAllAround,
+          .sourcePositionVarianceX = 60,
+          .sourcePositionVarianceY = 60,
+          .speed = 110,
+          .speedVariance = 60,
+          .startParticleSize = 34,
+          .startParticleSizeVariance = 12,
+          .finishParticleSize = 0,
+          .startColor = {1.0, 0.94, 0.7, 1.0},
+          .startColorVariance = {0.0, 0.05, 0.3, 0.0},
+          .finishColor = {1.0, 0.85, 0.5, 0.2},
+          .rotationStartVariance = kOneTurn / 4,
+          .rotationEnd = kOneTurn / 2,
+          .rotationEndVariance = kOneTurn / 4,
+          .blend = kAdditiveBlend,
+      },
+      // A small pink puff where a pimple was.
+      {
+          .fileName = "pimple.plist",
+          .textureFileName = "fx_glow.png",
+          .maxParticles = 90,
+          .durationSeconds = 0.12,
+          .lifespan = 0.6,
+          .lifespanVariance = 0.15,
+          .angle = kUp,
+          .angleVariance = kAllAround,
+          .sourcePositionVarianceX = 4,
+          .sourcePositionVarianceY = 4,
+          .speed = 90,
+          .speedVariance = 30,
+          .gravityY = -100,
+          .startParticleSize = 18,
+          .startParticleSizeVariance = 6,
+          .finishParticleSize = 4,
+          .startColor = {1.0, 0.75, 0.85, 1.0},
+          .startColorVariance = {0.0, 0.15, 0.1, 0.0},
+          .finishColor = kClear,
+          .blend = kAdditiveBlend,
+      },
+      // Water drops falling from the shower head for as long as the shower is held.
+      {
+          .fileName = "shower.plist",
+          .textureFileName = "fx_drop.png",
+          .maxParticles = 120,
+          .durationSeconds = kEndless,
+          .lifespan = 0.55,
+          .lifespanVariance = 0.1,
+          // Down and a little to the left, the way the head in hand faces.
+          .angle = kShowerSpray,
+          .angleVariance = 10,
+          .sourcePositionVarianceX = 22,
+          .sourcePositionVarianceY = 4,
+          .speed = 380,
+          .speedVariance = 60,
+          .gravityY = -600,
+          .startParticleSize = 16,
+          .startParticleSizeVariance = 4,
+          .finishParticleSize = 12,
+          .finishParticleSizeVariance = 3,
+          .startColor = {0.75, 0.9, 1.0, 0.95},
+          .startColorVariance = {0.05, 0.05, 0.0, 0.05},
+          .finishColor = {0.65, 0.85, 1.0, 0.35},
+          .blend = kPremultipliedBlend,
+      },
+      // Soft steam rising and swaying above the steamer for as long as it is held.
+      {
+          .fileName = "steamWave.plist",
+          .textureFileName = "fx_steam.png",
+          .maxParticles = 60,
+          .durationSeconds = kEndless,
+          .lifespan = 1.8,
+          .lifespanVariance = 0.4,
+          .angle = kUp,
+          .angleVariance = 25,
+          .sourcePositionVarianceX = 40,
+          .sourcePositionVarianceY = 6,
+          .speed = 90,
+          .speedVariance = 20,
+          .gravityY = 20,
+          .tangentialAccelerationVariance = 30,
+          .startParticleSize = 40,
+          .startParticleSizeVariance = 10,
+          .finishParticleSize = 140,
+          .finishParticleSizeVariance = 20,
+          .startColor = {1.0, 1.0, 1.0, 0.45},
+          .startColorVariance = {0.0, 0.0, 0.0, 0.1},
+          .finishColor = kClear,
+          .rotationStartVariance = kAnyOrientation,
+          .rotationEndVariance = kAnyOrientation,
+          .blend = kPremultipliedBlend,
+      },
+      // Confetti raining down over the whole screen from above its top edge.
+      {
+          .fileName = "Complete_Particle.plist",
+          .textureFileName = "fx_confetti.png",
+          .maxParticles = 700,
+          .durationSeconds = 0.8,
+          .lifespan = 3.5,
+          .lifespanVariance = 0.5,
+          .angle = kDown,
+          .angleVariance = 30,
+          .sourcePositionVarianceX = kHalfScreenWidth,
+          .sourcePositionVarianceY = 10,
+          .speed = 180,
+          .speedVariance = 80,
+          .gravityY = -120,
+          .tangentialAccelerationVariance = 40,
+          .startParticleSize = 28,
+          .startParticleSizeVariance = 8,
+          .finishParticleSize = 24,
+          .finishParticleSizeVariance = 8,
+          .startColor = kWhite,
+          .finishColor = {1.0, 1.0, 1.0, 0.8},
+          .finishColorVariance = {0.0, 0.0, 0.0, 0.2},
+          .rotationStartVariance = kAnyOrientation,
+          .rotationEnd = 2 * kOneTurn,
+          .rotationEndVariance = kOneTurn,
+          .blend = kPremultipliedBlend,
+          .startColorPalette = confettiPalette(),
+      },
+      // Twinkles around the face when a makeup item is put on.
+      {
+          .fileName = "glassesparticles.plist",
+          .textureFileName = "fx_star.png",
+          .maxParticles = 200,
+          .durationSeconds = 0.3,
+          .lifespan = 0.9,
+          .lifespanVariance = 0.3,
+          .angle = kUp,
+          .angleVariance = kAllAround,
+          .sourcePositionVarianceX = 120,
+          .sourcePositionVarianceY = 120,
+          .speed = 40,
+          .speedVariance = 30,
+          .startParticleSize = 34,
+          .startParticleSizeVariance = 12,
+          .finishParticleSize = 0,
+          .startColor = {1.0, 0.9, 0.95, 1.0},
+          .startColorVariance = {0.0, 0.1, 0.05, 0.0},
+          .finishColor = {1.0, 0.7, 0.9, 0.3},
+          .rotationStartVariance = kOneTurn / 4,
+          .rotationEnd = kOneTurn / 2,
+          .rotationEndVariance = kOneTurn / 4,
+          .blend = kAdditiveBlend,
+      },
+      // Glows circling the chosen category button without end.
+      {
+          .fileName = "earings.plist",
+          .textureFileName = "fx_glow.png",
+          .emitterType = kRadialMode,
+          .maxParticles = 35,
+          .durationSeconds = kEndless,
+          .lifespan = 1.2,
+          .lifespanVariance = 0.3,
+          .angle = kUp,
+          .angleVariance = kAllAround,
+          .maxRadius = kCategoryRingRadius,
+          .maxRadiusVariance = 6,
+          .minRadius = kCategoryRingRadius,
+          .rotatePerSecond = 90,
+          .rotatePerSecondVariance = 20,
+          .startParticleSize = 30,
+          .startParticleSizeVariance = 8,
+          .finishParticleSize = 10,
+          .startColor = {1.0, 0.9, 0.55, 1.0},
+          .startColorVariance = {0.0, 0.1, 0.3, 0.0},
+          .finishColor = kClear,
+          .blend = kAdditiveBlend,
+      },
+      // Slow twinkles appearing here and there over the whole scene, without end.
+      {
+          .fileName = "dressblink.plist",
+          .textureFileName = "fx_star.png",
+          .maxParticles = 40,
+          .durationSeconds = kEndless,
+          .lifespan = 1.6,
+          .lifespanVariance = 0.6,
+          .angle = kUp,
+          .angleVariance = kAllAround,
+          .sourcePositionVarianceX = kTwinkleSpreadX,
+          .sourcePositionVarianceY = kTwinkleSpreadY,
+          .speed = 4,
+          .speedVariance = 4,
+          .startParticleSize = 6,
+          .startParticleSizeVariance = 3,
+          .finishParticleSize = 30,
+          .finishParticleSizeVariance = 10,
+          .startColor = {1.0, 0.92, 0.92, 0.9},
+          .startColorVariance = {0.0, 0.08, 0.08, 0.1},
+          .finishColor = {1.0, 0.95, 0.8, 0.0},
+          .rotationEnd = kOneTurn / 4,
+          .rotationEndVariance = kOneTurn / 8,
+          .blend = kAdditiveBlend,
+      },
   };
   return kSet;
 }
@@ -478,8 +422,8 @@ std::string emitterPlist(const EmitterDef& d) {
   addReal(out, "rotationStartVariance", d.rotationStartVariance);
   addReal(out, "rotationEnd", d.rotationEnd);
   addReal(out, "rotationEndVariance", d.rotationEndVariance);
-  addInteger(out, "blendFuncSource", d.blendFuncSource);
-  addInteger(out, "blendFuncDestination", d.blendFuncDestination);
+  addInteger(out, "blendFuncSource", d.blend.source);
+  addInteger(out, "blendFuncDestination", d.blend.destination);
   if (!d.startColorPalette.empty()) {
     out += "\t<key>startColorPalette</key>\n\t<array>\n";
     for (const std::string& colour : d.startColorPalette) {
