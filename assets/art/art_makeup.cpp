@@ -4,6 +4,7 @@
 
 #include "assets/art/girl.h"
 #include "assets/art/hue_track.h"
+#include "assets/art/item_scenes.h"
 #include "assets/art/paint.h"
 #include "game/layout/placements.h"
 
@@ -16,20 +17,21 @@ constexpr int kScreenW = 640;
 constexpr int kScreenH = 1136;
 // The girl's images sit at one point inside a layer at (15, -10); canvases are drawn in the
 // layer's own units, so every item layer has exactly the body's size and framing.
-constexpr Pt kGirlPos = pt(layout::makeup::kGirl);
-constexpr int kGirlW = 520;
-constexpr int kGirlH = 960;
-constexpr girl::Framing kPortrait = {{305, 748}, 0.7};
+constexpr item_scenes::FigureFrame kGirl = {
+    .position = pt(layout::makeup::kGirl),
+    .width = 520,
+    .height = 960,
+    .framing = {{305, 748}, 0.7},
+};
 constexpr int kThumb = 90;
 // The list puts thumbnails right at the screen's edge: the card keeps clear of it.
 constexpr girl::Card kThumbCard = {82, 0};
 constexpr int kButton = 130;
-constexpr int kPanelW = 150;
-constexpr int kPanelH = 720;
+constexpr double kButtonFocusShare = 0.66;
 
-std::string name(const char* prefix, int a, int b) {
-  return std::string(prefix) + std::to_string(a) + "_" + std::to_string(b) + ".png";
-}
+using item_scenes::itemFile;
+using item_scenes::kTrackH;
+using item_scenes::kTrackW;
 
 void background(Output& out) {
   Canvas c = Canvas::at(kScreenCentre, kScreenW, kScreenH);
@@ -59,26 +61,9 @@ void background(Output& out) {
 }
 
 void girlLayers(Output& out) {
-  {
-    Canvas c = Canvas::at(kGirlPos, kGirlW, kGirlH);
-    girl::applyFraming(c.cr(), kPortrait);
-    girl::drawWhitePart(c.cr(), girl::Body::Portrait);
-    c.save(out, "MV_girl_White_Part.png");
-  }
-  {
-    Canvas c = Canvas::at(kGirlPos, kGirlW, kGirlH);
-    girl::applyFraming(c.cr(), kPortrait);
-    girl::drawBody(c.cr(), girl::Body::Portrait, true);
-    c.save(out, "MV_girl_body.png");
-  }
-  for (int k = 1; k <= girl::kMakeupCategories; ++k) {
-    for (int j = 0; j <= girl::kItems; ++j) {
-      Canvas c = Canvas::at(kGirlPos, kGirlW, kGirlH);
-      girl::applyFraming(c.cr(), kPortrait);
-      girl::drawMakeupItem(c.cr(), k, j);
-      c.save(out, name("MV_use_item_", k, j));
-    }
-  }
+  item_scenes::saveFigure(out, kGirl, girl::Body::Portrait,
+                          {"MV_girl_White_Part.png", "MV_girl_body.png", "MV_use_item_"},
+                          girl::kMakeupCategories, girl::drawMakeupItem);
 }
 
 void thumbnails(Output& out) {
@@ -88,7 +73,7 @@ void thumbnails(Output& out) {
       girl::drawThumbnail(c.cr(), kThumb, kThumb, kThumbCard, girl::makeupFocus(k),
                           girl::Body::Portrait, true,
                           [&](cairo_t* cr) { girl::drawMakeupItem(cr, k, j); });
-      c.save(out, name("MV_thumb_item_", k, j));
+      c.save(out, itemFile("MV_thumb_item_", k, j));
     }
   }
 }
@@ -100,21 +85,11 @@ const Rgb kButtonColours[] = {pal::kPink, pal::kPurple, hex(0xB07A4A), pal::kDee
 void buttons(Output& out) {
   for (int k = 1; k <= girl::kMakeupCategories; ++k) {
     Canvas c = Canvas::local(kButton, kButton);
-    cairo_t* cr = c.cr();
-    const double m = kButton / 2.0;
-    roundButton(cr, m, m, m, kButtonColours[k - 1]);
-    cairo_save(cr);
-    pathCircle(cr, m, m, m * 0.66);
-    cairo_clip_preserve(cr);
-    fillRgb(cr, pal::kSnow);
-    const girl::Focus f = girl::makeupFocus(k);
-    const double s = m * 0.66 / f.half;
-    cairo_translate(cr, m, m);
-    cairo_scale(cr, s, s);
-    cairo_translate(cr, -f.centre.x, -f.centre.y);
-    girl::drawBody(cr, girl::Body::Portrait, false);
-    girl::drawMakeupItem(cr, k, 1);
-    cairo_restore(cr);
+    item_scenes::drawCategoryButton(c.cr(), kButton, kButtonColours[k - 1], girl::makeupFocus(k),
+                                    kButtonFocusShare, [&](cairo_t* cr) {
+                                      girl::drawBody(cr, girl::Body::Portrait, false);
+                                      girl::drawMakeupItem(cr, k, 1);
+                                    });
     c.save(out, "MV_panel_button_" + std::to_string(k) + ".png");
   }
 }
@@ -131,17 +106,8 @@ void panels(Output& out) {
     }
     c.save(out, "MV_tool_panel.png");
   }
-  {
-    // The thumbnail list shows in the slot from x 45 to 150, y 70 to 640 of this panel.
-    Canvas c = Canvas::local(kPanelW, kPanelH);
-    cairo_t* cr = c.cr();
-    pathRoundRect(cr, 30, 40, 160, 640, 40);
-    fillVertical(cr, 680, hex(0xFFF6FA), 40, hex(0xFFD3E4), true);
-    strokeRgb(cr, pal::kPink, 8);
-    pathRoundRect(cr, 42, 64, 140, 582, 26);
-    fillRgb(cr, pal::kSnow, 0.6);
-    c.save(out, "MV_thumb_panel.png");
-  }
+  item_scenes::saveThumbnailPanel(out, "MV_thumb_panel.png", hex(0xFFF6FA), hex(0xFFD3E4),
+                                  pal::kPink);
   {
     // Points left; the scene mirrors it for the next-page arrow.
     Canvas c = Canvas::local(80, 110);
@@ -154,8 +120,6 @@ void panels(Output& out) {
 // The colour slider: a grey rainbow track, the full-colour progress over it, a round knob.
 constexpr int kSliderBgW = 440;
 constexpr int kSliderBgH = 96;
-constexpr int kTrackW = 370;
-constexpr int kTrackH = 34;
 constexpr int kKnob = 84;
 
 void slider(Output& out) {
@@ -177,14 +141,7 @@ void slider(Output& out) {
     drawHueTrack(c.cr(), kTrackW, kTrackH, pal::kPureRed, true);
     c.save(out, "Color_Changes_Panle1_img.png");
   }
-  for (int k = 1; k <= girl::kMakeupCategories; ++k) {
-    for (bool progress : {false, true}) {
-      Canvas c = Canvas::local(kTrackW, kTrackH);
-      drawHueTrack(c.cr(), kTrackW, kTrackH, girl::makeupColour(k), progress);
-      c.save(out, std::string(progress ? "hue_progress_makeup_" : "hue_track_makeup_") +
-                      std::to_string(k) + ".png");
-    }
-  }
+  item_scenes::saveCategoryTracks(out, "makeup", girl::kMakeupCategories, girl::makeupColour);
   {
     Canvas c = Canvas::local(kKnob, kKnob);
     cairo_t* cr = c.cr();
