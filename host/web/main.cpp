@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/web/persistent_storage.h"
 #include "engine/storage/file_utils.h"
@@ -302,7 +303,7 @@ EMSCRIPTEN_KEEPALIVE const char* glimmora_test_play(const char* source, int fast
 }
 
 // {"started":..,"playing":..,"exit":..,"line":..,"message":"..","frames":..,"saving":..,
-//  "scene":".."}
+//  "scene":"..","http":..}; "http" counts the requests still waiting for their answer.
 EMSCRIPTEN_KEEPALIVE const char* glimmora_test_state() {
   static std::string answer;
   std::string message;
@@ -326,7 +327,8 @@ EMSCRIPTEN_KEEPALIVE const char* glimmora_test_state() {
            ",\"exit\":" + std::to_string(exitCode) + ",\"line\":" + std::to_string(line) +
            ",\"message\":\"" + message + "\",\"frames\":" + std::to_string(frames) +
            ",\"saving\":" + (eng::PersistentStorage::busy() ? "true" : "false") + ",\"scene\":\"" +
-           (gHost ? host::runningLayerName() : std::string()) + "\"}";
+           (gHost ? host::runningLayerName() : std::string()) +
+           "\",\"http\":" + std::to_string(gHost ? eng::engine().http().waitingCount() : 0) + "}";
   return answer.c_str();
 }
 

@@ -20,6 +20,10 @@ Behaviour keys (also command-line options):
   delay    seconds to wait before answering, in every mode
   size     body length for "huge", "huge-chunked" and "partial"
 
+Every answer of the main port allows pages of any origin to read it (CORS), so that a page
+served from another port of 127.0.0.1 can ask it. (The game's request is a plain POST without
+headers of its own, which browsers send without a preflight.)
+
 When both listeners are ready, one line "PORT <port> CONTROL <control-port>" goes to standard
 output; diagnostics go to standard error. With --cert and --key the main port speaks TLS.
 """
@@ -120,6 +124,12 @@ class AdsHandler(BaseHandler):
         if isinstance(self.request, ssl.SSLSocket):
             self.request.do_handshake()
         super().setup()
+
+    def end_headers(self):
+        # A page served from another port of 127.0.0.1 is another origin: the browser hands it
+        # the answer only when the answer allows it.
+        self.send_header("Access-Control-Allow-Origin", "*")
+        super().end_headers()
 
     def handle_any(self):
         body = self.read_body()

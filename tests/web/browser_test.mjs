@@ -1,14 +1,16 @@
 // The web build in a real browser: headless Chromium (SwiftShader's WebGL on the CPU) through
 // puppeteer-core. It plays the demo script through the page's test hook, compares every
 // screenshot with the native headless render of the same moment, reloads the page and checks
-// that progress and photos survived in IndexedDB, loses and restores the WebGL context, and
-// checks that a plain visit shows its first frame and that ?script=demo plays.
+// that progress and photos survived in IndexedDB, loses and restores the WebGL context, asks
+// the local ad-configuration server (tests/support/config_server.py, another origin) for the
+// configuration through the browser's fetch, and checks that a plain visit shows its first
+// frame and that ?script=demo plays.
 //
 //   node tests/web/browser_test.mjs --web build-web --glimmora build/host/desktop/glimmora
 //
 // Prints one line per check and "N passed, N failed" at the end; exits 1 when any failed.
 
-import {spawnSync} from 'node:child_process';
+import {spawn, spawnSync} from 'node:child_process';
 import {createHash} from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -79,6 +81,58 @@ function compare(a, b) {
   }
   return {share: differing / (a.width * a.height), worst};
 }
+
+// The local ad-configuration server, as the desktop tests run it; its control port changes
+// the answer and reads what arrived.
+function configServer() {
+  return new Promise((resolve, reject) => {
+    const child = spawn('python3', [path.join(root, 'tests', 'support', 'config_server.py')],
+                        {stdio: ['ignore', 'pipe', 'inherit']});
+    child.on('error', reject);
+    child.on('exit', code => reject(new Error(`the configuration server ended (${code})`)));
+    child.stdout.on('data', chunk => {
+      const found = /PORT (\d+) CONTROL (\d+)/.exec(String(chunk));
+      if (!found) return;
+      const control = `http://127.0.0.1:${found[2]}`;
+      const call = async (method, where, body) => {
+        const answer = await fetch(control + where, {method, body: body && JSON.stringify(body)});
+        if (!answer.ok) throw new Error(`${method} ${where}: ${answer.status} ${await answer.text()}`);
+        return answer.json();
+      };
+      resolve({
+        url: `http://127.0.0.1:${found[1]}`,
+        answer: behaviour => call('POST', '/_control', behaviour),
+        requests: () => call('GET', '/_requests'),
+        forget: () => call('DELETE', '/_requests'),
+        stop: () => child.kill(),
+      });
+    });
+  });
+}
+
+const adsAnswer = ads => JSON.stringify({status: 1, message: 'ok', ads});
+// What a page of the server's own answer keeps: the answer's, or the one stored before.
+const storedConfiguration = (timer, banner) =>
+    `expect-setting AD_SHOW_COUNTER ${timer}\nexpect-setting bannerAdSequence_1 ${banner}\n`;
+// The ad layer asks when the splash hands over to the main menu, at 3.1 s.
+const kPastTheSplash = 'wait 4\n';
+const kOverTheCap = 1 << 20;
+
+// One visit per answer, in this order on one profile: the first answer's configuration is
+// the one each refusal must keep, read back from IndexedDB at every visit.
+const configurationCases = [
+  {what: 'a good answer', behaviour: {mode: 'fixture', body: adsAnswer({adTimer: '45',
+       bannerAdSequence: [{ad_name: 'ADMOB'}]})}, printed: 'Succeeded', logged: ''},
+  {what: 'an answer that is not JSON', behaviour: {mode: 'fixture', body: '{"status": 1, "ads": {'},
+   printed: 'Failed: ', logged: 'ads: ad configuration refused: '},
+  {what: 'an answer whose ad name is not text',
+   behaviour: {mode: 'fixture', body: adsAnswer({adTimer: '20', bannerAdSequence: [{ad_name: 7}]})},
+   printed: 'Failed: "bannerAdSequence" element 0: "ad_name" ', logged: 'ads: ad configuration refused: '},
+  {what: 'an answer over the size cap', behaviour: {mode: 'huge', size: kOverTheCap},
+   printed: 'Failed', logged: 'ads: ad configuration not received: response body is over the limit of '},
+  {what: 'an answer over the size cap without a length', behaviour: {mode: 'huge-chunked', size: kOverTheCap},
+   printed: 'Failed', logged: 'ads: ad configuration not received: response body is over the limit of '},
+];
 
 const sha = base64 => createHash('sha256').update(Buffer.from(base64, 'base64')).digest('hex');
 
@@ -158,6 +212,40 @@ async function main() {
           lossDiff.share <= kMaxDifferingShare && log.some(l => l.includes('WebGL context restored')),
           `${(lossDiff.share * 100).toFixed(3)} % of pixels differ`);
     await page.close();
+
+    // --- the ad configuration from a real server on 127.0.0.1, through the browser's fetch ---
+    const config = await configServer();
+    try {
+      const askUrl = server.url + '?test&ad-server=' + encodeURIComponent(config.url);
+      for (const c of configurationCases) {
+        await config.answer(c.behaviour);
+        await config.forget();
+        const visitLog = [];
+        const visit = await openPage(browser, askUrl, visitLog);
+        try {
+          const past = await play(visit, kPastTheSplash);
+          const answered = await waitFor(visit, 'the configuration answer', s => s.http === 0,
+                                         kWaitSeconds);
+          const requests = await config.requests();
+          const kept = await play(visit, storedConfiguration(45, 'ADMOB'));
+          await waitFor(visit, 'the save', s => !s.saving, kWaitSeconds);
+          const printed = visitLog.filter(l => l === c.printed ||
+                                               (c.printed.endsWith(' ') && l.startsWith(c.printed)));
+          const logged = !c.logged || visitLog.some(l => l.startsWith(c.logged));
+          check(`${c.what}: ${c.printed === 'Succeeded' ? 'taken and stored' : 'refused, the stored configuration kept'}`,
+                past.exit === 0 && answered && requests.length === 1 &&
+                    requests[0].method === 'POST' && requests[0].path === '/advertisement/ads/list' &&
+                    printed.length === 1 && logged && kept.exit === 0,
+                `${requests.length} request(s); printed ${JSON.stringify(printed)}; ` +
+                    (kept.exit === 0 ? 'configuration 45, ADMOB' : kept.message) +
+                    (logged ? '' : `; no log line "${c.logged}..." in ${JSON.stringify(visitLog.filter(l => l.startsWith('ads:')))}`));
+        } finally {
+          await visit.close();
+        }
+      }
+    } finally {
+      config.stop();
+    }
 
     // --- a plain visit: first frame, and ?script=demo plays the shipped demo ---
     const visitLog = [];

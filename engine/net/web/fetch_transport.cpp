@@ -31,7 +31,12 @@ EM_JS(void, glimmora_fetch_start, (int id, const char* method, const char* url,
       data = _malloc(length);
       HEAPU8.set(bytes, data);
     }
-    const text = stringToNewUTF8(error || "");
+    // The runtime's own string helpers: library ones (stringToNewUTF8) are linked in only
+    // when C code names them, and the build would then miss them here.
+    const message = error || "";
+    const textBytes = lengthBytesUTF8(message) + 1;
+    const text = _malloc(textBytes);
+    stringToUTF8(message, text, textBytes);
     _glimmora_fetch_done(id, kind, status, data, length, text);
   };
   const headers = new Headers();
