@@ -148,6 +148,9 @@ async function main() {
   for (const dir of [profile, path.join(opt.work, 'profile-fresh')])
     fs.rmSync(dir, {recursive: true, force: true});
   const log = [];
+  // Every page's errors (uncaught exceptions of its scripts), for one check at the end.
+  const pageErrors = [];
+  const keepErrors = pageLog => pageErrors.push(...pageLog.filter(l => l.startsWith('page error: ')));
   let browser;
   try {
     browser = await launch(opt.browser, profile);
@@ -240,6 +243,7 @@ async function main() {
                     (kept.exit === 0 ? 'configuration 45, ADMOB' : kept.message) +
                     (logged ? '' : `; no log line "${c.logged}..." in ${JSON.stringify(visitLog.filter(l => l.startsWith('ads:')))}`));
         } finally {
+          keepErrors(visitLog);
           await visit.close();
         }
       }
@@ -263,8 +267,11 @@ async function main() {
       check('?script=demo plays the shipped demo', shipped.frames >= 60 && shipped.exit <= 0,
             JSON.stringify(shipped));
     } finally {
+      keepErrors(visitLog);
       await fresh.close();
     }
+    keepErrors(log);
+    check('no page threw an error', pageErrors.length === 0, pageErrors.join('; '));
   } finally {
     if (browser) await browser.close();
     server.stop();
