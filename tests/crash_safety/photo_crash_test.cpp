@@ -5,12 +5,20 @@
 // parent kills it with SIGKILL at random moments, many times, and checks both files after
 // every kill: the settings parse with one whole generation, the photo decodes to the last
 // pixel as one whole generation, and no level that was unlocked is ever locked again.
+//
+// The child tells the parent through a pipe as each step of its work ends. Each kill picks a
+// step (the start-up with the first flush, a photo, a flush, another photo), waits for the
+// steps before it to end, and strikes at a random moment within the time that step last took.
+// So the kills spread over every step however fast the build is and however busy the machine
+// (a wait measured once, on the wall clock, missed the writes or took minutes under load).
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <iostream>
@@ -30,10 +38,26 @@ namespace {
 constexpr int kPhotoWidth = 640;
 constexpr int kPhotoHeight = 1136;
 constexpr int kKills = 150;
-// Random wait before each kill, in rounds of the child's work (one flush and one photo, timed
-// at the start): covers its start-up and a few rounds whatever the build's speed.
-constexpr double kMaxKillDelayRounds = 4.0;
+// A child that is somehow not killed gives up after this long.
 constexpr auto kChildLifetime = std::chrono::seconds(30);
+// A child that reports no step for this long is stuck: the test fails instead of waiting on.
+constexpr int kNoProgressMilliseconds = 60'000;
+
+// The child's work, step by step, as the kills choose among it: its start-up (loading the
+// settings) with the first flush, then photos and flushes in turn.
+enum class Step { StartAndFlush, Photo, Flush };
+constexpr std::array kStepsStruck = {Step::StartAndFlush, Step::Photo, Step::Flush, Step::Photo};
+
+// How long each kind of step took.
+class StepTimes {
+ public:
+  std::chrono::microseconds& operator[](Step step) { return of_[static_cast<std::size_t>(step)]; }
+
+ private:
+  std::array<std::chrono::microseconds, 3> of_{};
+};
+// What the child writes down the pipe as a step ends.
+constexpr char kStepDone = '.';
 constexpr const char* kGenerationKey = "generation";
 
 std::string levelKey(int n) {
@@ -73,7 +97,13 @@ int levelsOpenAt(std::int64_t gen) {
   return static_cast<int>(std::min<std::int64_t>(gen, 5));
 }
 
-[[noreturn]] void finishLevelsForever(const std::string& settings, const std::string& photo) {
+void reportStepDone(int progress) {
+  if (::write(progress, &kStepDone, 1) != 1)
+    ::_exit(1);
+}
+
+[[noreturn]] void finishLevelsForever(const std::string& settings, const std::string& photo,
+                                      int progress) {
   SettingsStore store(settings);
   std::uint32_t gen = static_cast<std::uint32_t>(store.getInt(kGenerationKey));
   const auto end = std::chrono::steady_clock::now() + kChildLifetime;
@@ -83,9 +113,25 @@ int levelsOpenAt(std::int64_t gen) {
     for (int n = 1; n <= 5; ++n)
       store.setInt(levelKey(n), n <= levelsOpenAt(gen) ? 1 : 0);
     store.flush();
+    reportStepDone(progress);
     savePngFile(photo, photoOf(gen));
+    reportStepDone(progress);
   }
   ::_exit(0);
+}
+
+// Waits until the child reports the end of a step; false when it stopped or went silent.
+bool awaitStepDone(int progress) {
+  pollfd ready{progress, POLLIN, 0};
+  char done = 0;
+  return ::poll(&ready, 1, kNoProgressMilliseconds) == 1 && ::read(progress, &done, 1) == 1 &&
+         done == kStepDone;
+}
+
+using Micros = std::chrono::microseconds;
+
+Micros since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<Micros>(std::chrono::steady_clock::now() - start);
 }
 
 TEST(CrashSafety, KilledWhileUnlockingAndSavingLeavesWholeSettingsAndPhoto) {
@@ -94,32 +140,62 @@ TEST(CrashSafety, KilledWhileUnlockingAndSavingLeavesWholeSettingsAndPhoto) {
   const std::string settings = dir.file("settings.plist");
   const std::string photo = dir.file("Dressup_Photo.png");
 
-  std::chrono::microseconds round;
+  // How long each kind of step takes, first in this process, then as the children last took
+  // it (so a busier machine stretches the waits with the work).
+  StepTimes stepTime;
   {
     test::TempDir timing;
+    auto start = std::chrono::steady_clock::now();
     SettingsStore store(timing.file("settings.plist"));
-    const auto start = std::chrono::steady_clock::now();
     store.setInt(kGenerationKey, 1);
     ASSERT_TRUE(store.flush());
+    stepTime[Step::StartAndFlush] = since(start);
+    start = std::chrono::steady_clock::now();
     ASSERT_TRUE(savePngFile(timing.file("photo.png"), photoOf(1)));
-    round = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                                  start);
+    stepTime[Step::Photo] = since(start);
+    start = std::chrono::steady_clock::now();
+    store.setInt(kGenerationKey, 2);
+    ASSERT_TRUE(store.flush());
+    stepTime[Step::Flush] = since(start);
   }
   std::mt19937 random(20241224);
-  std::uniform_int_distribution<long> delay(
-      0, static_cast<long>(static_cast<double>(round.count()) * kMaxKillDelayRounds));
+  std::uniform_int_distribution<std::size_t> struckStep(0, kStepsStruck.size() - 1);
+  std::uniform_real_distribution<double> momentInStep(0.0, 1.0);
   std::int64_t lastSettingsGen = 0;
   std::uint32_t lastPhotoGen = 0;
   int killsWithTemporaryLeft = 0, photosSeen = 0;
   for (int kill = 0; kill < kKills; ++kill) {
+    int progress[2];
+    ASSERT_EQ(::pipe(progress), 0);
+    const auto forked = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
-    if (child == 0)
-      finishLevelsForever(settings, photo);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    if (child == 0) {
+      ::close(progress[0]);
+      finishLevelsForever(settings, photo, progress[1]);
+    }
+    ::close(progress[1]);
+    const std::size_t struck = struckStep(random);
+    auto stepStart = forked;
+    bool progressed = true;
+    for (std::size_t done = 0; done < struck && progressed; ++done) {
+      progressed = awaitStepDone(progress[0]);
+      stepTime[kStepsStruck[done]] = since(stepStart);
+      stepStart = std::chrono::steady_clock::now();
+    }
+    if (progressed) {
+      const Micros stepSoFar = since(stepStart);
+      const Micros moment(static_cast<Micros::rep>(
+          momentInStep(random) * static_cast<double>(stepTime[kStepsStruck[struck]].count())));
+      if (moment > stepSoFar)
+        std::this_thread::sleep_for(moment - stepSoFar);
+    }
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(progress[0]);
+    ASSERT_TRUE(progressed) << "kill " << kill << ": the child reported no step for "
+                            << kNoProgressMilliseconds / 1000 << " s";
     ASSERT_TRUE(WIFSIGNALED(status)) << "kill " << kill << ": the child ended by itself";
 
     std::int64_t settingsGen = 0;
@@ -158,7 +234,9 @@ TEST(CrashSafety, KilledWhileUnlockingAndSavingLeavesWholeSettingsAndPhoto) {
   }
   EXPECT_GT(lastPhotoGen, 1u) << "the children never finished saving a photo";
   EXPECT_GT(killsWithTemporaryLeft, 0) << "no kill landed inside a write";
-  std::cout << "[ info ] one round " << round.count() << " us; " << kKills << " kills, "
+  std::cout << "[ info ] steps took " << stepTime[Step::StartAndFlush].count()
+            << " us (start-up and flush), " << stepTime[Step::Photo].count() << " us (photo), "
+            << stepTime[Step::Flush].count() << " us (flush); " << kKills << " kills, "
             << lastSettingsGen << " settings flushes, " << lastPhotoGen << " photos saved, "
             << killsWithTemporaryLeft << " kills left a temporary file behind\n";
 
