@@ -1,7 +1,8 @@
 // Large inputs of the persistent data (not a test; run by hand, or with
 // --benchmark_filter=NAME): reading a property list and opening a settings file of 100,000
-// keys, and the ad layer storing an answer of 21,000 list entries, which is what the
-// configuration server's 64 KiB limit lets through.
+// keys, the ad layer storing an answer of 21,000 list entries, which is what the
+// configuration server's 64 KiB limit lets through, and encoding a photo of the whole screen
+// (what every photo and screenshot costs before its file is written).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/texture.h"
 #include "engine/storage/plist.h"
 #include "engine/storage/settings_store.h"
 #include "game/ads/ad_network.h"
@@ -98,6 +100,33 @@ void BM_StoreLongAdAnswer(benchmark::State& state) {
   eng::engine().shutdown();
 }
 BENCHMARK(BM_StoreLongAdAnswer)->Unit(benchmark::kMillisecond);
+
+// A photo the size of the game's screen, with detail everywhere (as a dressed girl over the
+// room shows), so the compressor has work on every row.
+void BM_EncodeScreenPhoto(benchmark::State& state) {
+  constexpr int kWidth = 640, kHeight = 1136;
+  eng::Image photo;
+  photo.width = kWidth;
+  photo.height = kHeight;
+  photo.pixels.resize(static_cast<std::size_t>(kWidth) * kHeight * 4);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      std::uint8_t* p = photo.pixel(x, y);
+      p[0] = static_cast<std::uint8_t>(x);
+      p[1] = static_cast<std::uint8_t>(y * 3);
+      p[2] = static_cast<std::uint8_t>(x ^ y);
+      p[3] = 255;
+    }
+  }
+  std::string bytes;
+  for (auto _ : state) {
+    if (!eng::encodePng(photo, &bytes))
+      state.SkipWithError("encoding failed");
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_EncodeScreenPhoto)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -376,11 +376,9 @@ bool encodePng(const Image& image, std::string* out, std::string* error) {
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_get_memory_size(png, size, 0, image.pixels.data(), 0, nullptr)) {
-    setError(error, std::string("PNG encoding failed: ") + png.message);
-    return false;
-  }
+  // One pass into room for the largest PNG these pixels can make: asking for the exact size
+  // first would compress the whole image twice (half the time of every photo and screenshot).
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
   std::string bytes(size, '\0');
   if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, image.pixels.data(), 0, nullptr)) {
     setError(error, std::string("PNG encoding failed: ") + png.message);
