@@ -25,6 +25,13 @@ eng::Ref<helper_class> helper_class::create() {
   return layer->init() ? layer : nullptr;
 }
 
+eng::Ref<helper_class> helper_class::addTo(eng::Node* scene) {
+  eng::Ref<helper_class> helper = create();
+  if (helper)
+    scene->addChild(helper, kSceneZ);
+  return helper;
+}
+
 bool helper_class::init() {
   return eng::Layer::init();
 }

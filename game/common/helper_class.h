@@ -17,7 +17,13 @@ class helper_class : public eng::Layer {
   static constexpr const char* kTapSound = "tap button.mp3";
   static constexpr const char* kResetPartiKey = "reset_parti";
 
+  // Over the scene's own images; popups and the banner placeholder lie higher.
+  static constexpr int kSceneZ = 1001;
+
   static eng::Ref<helper_class> create();
+  // Makes a helper and adds it to `scene` at kSceneZ; null, and nothing added, when it cannot
+  // be made.
+  static eng::Ref<helper_class> addTo(eng::Node* scene);
   bool init() override;
 
   // Prepares a stopped burst at `position` (the scene layer's space) and fires it after

@@ -4,20 +4,15 @@
 
 #include "engine/actions/actions.h"
 #include "engine/app/engine.h"
-#include "engine/particles/particle_snow.h"
 #include "engine/render/texture.h"
 #include "game/app/flow.h"
 #include "game/bridge/common_bridge.h"
+#include "game/common/backdrop.h"
 #include "game/common/celebration.h"
 
 namespace {
 
-constexpr int kHelperZ = 1001;
 constexpr const char* kBackgroundImage = "TD_BG.png";
-constexpr eng::Vec2 kCentre{320, 568};
-constexpr eng::Vec2 kSnowPosition{320, 1200};
-constexpr int kSnowZ = 10;
-constexpr float kSnowSpeed = 50;
 constexpr const char* kHomeImage = "setting_Home.png";
 constexpr eng::Vec2 kHomePosition{64, 1075};
 constexpr int kHomeZ = 10;
@@ -50,24 +45,12 @@ std::string Game_Over_Scean::photoPath(Photo p) {
 bool Game_Over_Scean::init() {
   if (!GameLayer::init())
     return false;
-  helper_ = helper_class::create();
-  if (helper_)
-    addChild(helper_, kHelperZ);
+  helper_ = helper_class::addTo(this);
   addTouchListener();
   addKeyboardListener();
 
-  background_ = eng::Sprite::create(kBackgroundImage);
-  if (background_) {
-    background_->setPosition(kCentre);
-    addChild(background_, 0);
-  }
-
-  snow_ = eng::ParticleSnow::create();
-  if (snow_) {
-    snow_->setSpeed(kSnowSpeed);
-    snow_->setPosition(kSnowPosition);
-    addChild(snow_, kSnowZ);
-  }
+  background_ = addBackground(this, kBackgroundImage);
+  snow_ = addSnowfall(this);
 
   eng::TextureCache& cache = eng::TextureCache::instance();
   for (int p = 0; p < kPhotoCount; ++p) {

@@ -4,20 +4,15 @@
 
 #include "engine/actions/actions.h"
 #include "engine/app/engine.h"
-#include "engine/particles/particle_snow.h"
 #include "game/ads/ad_network.h"
 #include "game/app/flow.h"
 #include "game/bridge/common_bridge.h"
+#include "game/common/backdrop.h"
 #include "game/layout/placements.h"
 
 namespace {
 
-constexpr int kHelperZ = 1001;
 constexpr const char* kBackgroundImage = "Level_Bg.png";
-constexpr eng::Vec2 kBackgroundPosition{320, 568};
-constexpr eng::Vec2 kSnowPosition{320, 1200};
-constexpr int kSnowZ = 10;
-constexpr float kSnowSpeed = 50;
 constexpr const char* kLevelImagePattern = "Level_Map_%d.png";
 constexpr int kLevelZ = 0;
 constexpr float kHitAreaScale = 0.5f;
@@ -59,24 +54,12 @@ eng::Ref<eng::Scene> Level_Screen::createScene() {
 bool Level_Screen::init() {
   if (!GameLayer::init())
     return false;
-  helper_ = helper_class::create();
-  if (helper_)
-    addChild(helper_, kHelperZ);
+  helper_ = helper_class::addTo(this);
   addTouchListener();
   addKeyboardListener();
 
-  background_ = eng::Sprite::create(kBackgroundImage);
-  if (background_) {
-    background_->setPosition(kBackgroundPosition);
-    addChild(background_, 0);
-  }
-  snow_ = eng::ParticleSnow::create();
-  if (snow_) {
-    snow_->setPosition(kSnowPosition);
-    snow_->setScale(1.0f);
-    snow_->setSpeed(kSnowSpeed);
-    addChild(snow_, kSnowZ);
-  }
+  background_ = addBackground(this, kBackgroundImage);
+  snow_ = addSnowfall(this);
   buildLevels();
   std::array<LevelMapGuide::Level, kLevelCount> guided;
   for (int level = 1; level <= kLevelCount; ++level) {

@@ -4,12 +4,12 @@
 
 #include "engine/actions/actions.h"
 #include "engine/app/engine.h"
-#include "engine/particles/particle_snow.h"
 #include "game/app/app_delegate.h"
 #include "game/app/choices.h"
 #include "game/app/flow.h"
 #include "game/app/globals.h"
 #include "game/bridge/common_bridge.h"
+#include "game/common/backdrop.h"
 #include "game/common/parental_gate.h"
 #include "game/menus/menu_settings.h"
 
@@ -17,7 +17,6 @@ helper_class* help_main_2 = nullptr;
 
 namespace {
 
-constexpr int kHelperZ = 1001;
 constexpr float kSlideSeconds = 1.0f;
 constexpr float kFirstEffectDelaySeconds = 1.0f;
 
@@ -50,8 +49,6 @@ struct EmitterLayout {
   int z;
   float globalZ;
 };
-constexpr EmitterLayout kSnowLayout{{320, 1200}, 10, 0};
-constexpr float kSnowSpeed = 50;
 constexpr EmitterLayout kShineLayout{{365, 555}, 100, 100};
 
 // The pulse loop each button starts at first_effect: wait, shrink, grow, rest, again.
@@ -106,10 +103,8 @@ bool Main_Scrren::init() {
     return false;
   resetPlayThrough();
 
-  helper_ = helper_class::create();
+  helper_ = helper_class::addTo(this);
   help_main_2 = helper_.get();
-  if (helper_)
-    addChild(helper_, kHelperZ);
 
   eng::engine().audio().playBackgroundMusic(kMusic, true);
   AppDelegate::setMusicStatus(1.0f);
@@ -147,12 +142,7 @@ void Main_Scrren::buildLayout() {
                                    eng::Easing::kBackInOut)}));
     }
   }
-  snow_ = eng::ParticleSnow::create();
-  if (snow_) {
-    snow_->setPosition(kSnowLayout.position);
-    snow_->setSpeed(kSnowSpeed);
-    addChild(snow_, kSnowLayout.z);
-  }
+  snow_ = addSnowfall(this);
   shine_ = eng::ParticleSystem::create(kShineFile);
   if (shine_) {
     shine_->setPosition(kShineLayout.position);

@@ -2,10 +2,10 @@
 
 #include "engine/actions/actions.h"
 #include "engine/app/engine.h"
-#include "engine/particles/particle_snow.h"
 #include "game/app/flow.h"
 #include "game/app/settings_keys.h"
 #include "game/bridge/common_bridge.h"
+#include "game/common/backdrop.h"
 
 using namespace decoration;
 
@@ -14,9 +14,7 @@ bool DecorationLayer::isStartingUp() const {
 }
 
 void DecorationLayer::addHelper() {
-  helper_ = helper_class::create();
-  if (helper_)
-    addChild(helper_, kHelperZ);
+  helper_ = helper_class::addTo(this);
 }
 
 void DecorationLayer::addListeners() {
@@ -40,20 +38,14 @@ void DecorationLayer::addBackground(const char* file) {
 }
 
 void DecorationLayer::addSnow() {
-  snow_ = eng::ParticleSnow::create();
-  if (!snow_)
-    return;
-  snow_->setPosition(kParticlesPosition);
-  snow_->setScale(1.0f);
-  snow_->setSpeed(kSnowSpeed);
-  addChild(snow_, kSnowZ);
+  snow_ = addSnowfall(this);
 }
 
 void DecorationLayer::addCompletionEmitter() {
   completion_ = eng::ParticleSystem::create(kCompletionFile);
   if (!completion_)
     return;
-  completion_->setPosition(kParticlesPosition);
+  completion_->setPosition(kCompletionPosition);
   completion_->setScale(1.0f);
   addChild(completion_, kCompletionZ);
   completion_->stopSystem();

@@ -15,12 +15,9 @@
 
 namespace decoration {
 
-inline constexpr int kHelperZ = 1001;
 inline constexpr int kPanelZ = 100;
 inline constexpr eng::Vec2 kCentre{320, 568};
-inline constexpr eng::Vec2 kParticlesPosition{320, 1200};  // snow and completion, above the top
-inline constexpr int kSnowZ = 10;
-inline constexpr float kSnowSpeed = 50;
+inline constexpr eng::Vec2 kCompletionPosition{320, 1200};  // above the top: confetti rains down
 inline constexpr int kCompletionZ = 500;
 inline constexpr const char* kCompletionFile = "Complete_Particle.plist";
 inline constexpr float kStartUpSeconds = 2.0f;

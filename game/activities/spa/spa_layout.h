@@ -52,7 +52,6 @@ inline constexpr uint32_t kOffScreenSpan = 1000;
 inline constexpr eng::Vec2 kCentre = layout::kScreenCentre;
 inline constexpr eng::Vec2 kBrushDotPosition{100, 100000};
 inline constexpr eng::Vec2 kPanelPosition{-320, 570};
-inline constexpr eng::Vec2 kSnowPosition{320, 1200};
 inline constexpr eng::Vec2 kPanelStripPosition{320, 0};
 inline constexpr eng::Vec2 kLeftBrow = layout::spa::kLeftBrow;
 inline constexpr eng::Vec2 kRightBrow = layout::spa::kRightBrow;
@@ -76,7 +75,6 @@ inline constexpr eng::Vec2 kCucumberBReturn{258, 169}, kCucumberAReturn{179, 169
 // Local z-orders.
 inline constexpr int kBrushDotZ = -500;
 inline constexpr int kPanelZ = 100;
-inline constexpr int kSnowZ = 10;
 inline constexpr int kBrowZ = 200, kEyePatchZ = 200;
 inline constexpr int kFrontHairZ = 40;
 inline constexpr int kMaskZ = 30;
@@ -112,7 +110,6 @@ inline constexpr float kBrushDotScale = 0.85f;
 inline constexpr float kCoverageScale = 0.4f;
 inline constexpr float kFallingHairScale = 0.8f;
 inline constexpr float kProbeRestScale = 0.8f;
-inline constexpr float kSnowSpeed = 50;
 inline constexpr eng::Vec2 kShowerAnchor = layout::spa::kShowerAnchor;
 
 // Rest overlay colour.

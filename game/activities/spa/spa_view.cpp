@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "engine/app/engine.h"
-#include "engine/particles/particle_snow.h"
 #include "engine/render/renderer.h"
 #include "game/activities/spa/spa_assets.h"
 #include "game/app/banner_space.h"
+#include "game/common/backdrop.h"
 
 using namespace spa;
 
@@ -91,12 +91,7 @@ bool spa_View::init() {
   background_->setPosition(kCentre);
   add(this, background_);
 
-  effects_.snow = eng::ParticleSnow::create();
-  if (effects_.snow) {
-    effects_.snow->setPosition(kSnowPosition);
-    effects_.snow->setSpeed(kSnowSpeed);
-    add(this, effects_.snow, kSnowZ);
-  }
+  effects_.snow = addSnowfall(this);
 
   buildToolStrip();
   buildFace();
