@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/host_call_cases.h"
+
 namespace eng {
 namespace {
 
@@ -29,33 +31,9 @@ struct Registry {
   }
 };
 
-enum class Kind { Void, String, Bool };
-struct CallCase {
-  const char* what;
-  Kind kind;
-  const char* className;
-  const char* method;
-  const char* signature;
-  std::string arg;
-  std::optional<bool> expected;  // Void/String: found; Bool: the answer, nullopt = not found
-  std::vector<std::string> expectedCalls;
-};
-
-std::optional<bool> run(HostMethods& host, const CallCase& c) {
-  switch (c.kind) {
-    case Kind::Void:
-      return host.callVoid(c.className, c.method, c.signature);
-    case Kind::String:
-      return host.callVoidWithString(c.className, c.method, c.signature, c.arg);
-    case Kind::Bool:
-      return host.callBool(c.className, c.method, c.signature);
-  }
-  return std::nullopt;
-}
-
-std::string show(std::optional<bool> v) {
-  return v ? (*v ? "true" : "false") : "not found";
-}
+// The effects are the handlers' log lines.
+using CallCase = test_support::HostCallCase<std::string>;
+using Kind = test_support::CallKind;
 
 TEST(InProcessHostMethods, CallsReachTheRegisteredHandlerOnly) {
   const std::vector<CallCase> cases = {
@@ -114,10 +92,11 @@ TEST(InProcessHostMethods, CallsReachTheRegisteredHandlerOnly) {
   };
   for (const CallCase& c : cases) {
     Registry registry;
-    auto got = run(registry.host, c);
-    EXPECT_EQ(got, c.expected) << c.what << ": expected " << show(c.expected) << ", got "
-                               << show(got);
-    EXPECT_EQ(registry.calls, c.expectedCalls) << c.what;
+    auto got = test_support::makeCall(registry.host, c);
+    EXPECT_EQ(got, c.expected) << c.what << ": expected "
+                               << test_support::describeAnswer(c.expected) << ", got "
+                               << test_support::describeAnswer(got);
+    EXPECT_EQ(registry.calls, c.effects) << c.what;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/core/main_queue.h"
 #include "engine/platform/jni/jni_env.h"
 #include "engine/platform/jni/jni_natives.h"
+#include "tests/support/host_call_cases.h"
 
 namespace eng {
 namespace {
@@ -165,42 +166,19 @@ class JniHostMethodsTest : public ::testing::Test {
 
 const std::string kMain = "main";
 
-enum class Kind { Void, String, Bool };
-struct CallCase {
-  const char* what;
-  Kind kind;
-  const char* className;
-  const char* method;
-  const char* signature;
-  std::string arg;
-  std::optional<bool> expected;  // Void/String: called; Bool: the answer, nullopt = not found
-  std::vector<Recorded> recorded;
-};
-
-std::optional<bool> run(HostMethods& host, const CallCase& c) {
-  switch (c.kind) {
-    case Kind::Void:
-      return host.callVoid(c.className, c.method, c.signature);
-    case Kind::String:
-      return host.callVoidWithString(c.className, c.method, c.signature, c.arg);
-    case Kind::Bool:
-      return host.callBool(c.className, c.method, c.signature);
-  }
-  return std::nullopt;
-}
-
-std::string show(std::optional<bool> v) {
-  return v ? (*v ? "true" : "false") : "not found";
-}
+// The effects are the calls the Java host class recorded.
+using CallCase = test_support::HostCallCase<Recorded>;
+using Kind = test_support::CallKind;
 
 void checkCases(JNIEnv* env, HostMethods& host, const std::vector<CallCase>& cases) {
   for (const CallCase& c : cases) {
-    auto got = run(host, c);
-    EXPECT_EQ(got, c.expected) << c.what << ": expected " << show(c.expected) << ", got "
-                               << show(got);
+    auto got = test_support::makeCall(host, c);
+    EXPECT_EQ(got, c.expected) << c.what << ": expected "
+                               << test_support::describeAnswer(c.expected) << ", got "
+                               << test_support::describeAnswer(got);
     EXPECT_FALSE(env->ExceptionCheck()) << c.what << ": exception left pending";
     env->ExceptionClear();
-    EXPECT_EQ(takeCalls(env), c.recorded) << c.what;
+    EXPECT_EQ(takeCalls(env), c.effects) << c.what;
   }
 }
 
