@@ -10,8 +10,11 @@
 
 namespace {
 
-host_test::RunResult play(const host_test::Sandbox& sandbox, const std::string& script) {
-  return host_test::runGlimmora({"--headless", "--script", script}, sandbox);
+host_test::RunResult play(const host_test::Sandbox& sandbox, const std::string& script,
+                          double timeoutSeconds = host_test::kRunSeconds) {
+  host_test::RunOptions options;
+  options.timeoutSeconds = timeoutSeconds;
+  return host_test::runGlimmora({"--headless", "--script", script}, sandbox, options);
 }
 
 int levelKey(const host_test::Sandbox& sandbox, int level) {
@@ -57,7 +60,8 @@ TEST(GameEndToEnd, SpaFinishedThroughRealTouchesOpensLevelTwo) {
 // The demo of scripts/play: all five levels and the gallery from a fresh install.
 TEST(GameEndToEnd, TheDemoPlaysEveryLevelAndEndsOnTheGallery) {
   host_test::Sandbox sandbox;
-  const auto run = play(sandbox, std::string(GLIMMORA_SOURCE_DIR) + "/host/demo/demo.script");
+  const auto run = play(sandbox, std::string(GLIMMORA_SOURCE_DIR) + "/host/demo/demo.script",
+                        host_test::kWholeGameRunSeconds);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   for (int level = 1; level <= 5; ++level)
     EXPECT_EQ(levelKey(sandbox, level), 1) << level;

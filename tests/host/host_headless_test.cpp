@@ -450,7 +450,9 @@ TEST(HostRun, UrlAnswerFollowsTheCommandLine) {
 TEST(HostRun, BuiltInDemoPlays) {
   Sandbox sandbox;
   const std::vector<std::string> args = {"--headless"};
-  const RunResult r = runGlimmora(args, sandbox);
+  RunOptions options;
+  options.timeoutSeconds = kWholeGameRunSeconds;
+  const RunResult r = runGlimmora(args, sandbox, options);
   ASSERT_EQ(r.exitCode, 0) << runText(args, r);
   std::ifstream demo(GLIMMORA_SOURCE_DIR "/host/demo/demo.script");
   ASSERT_TRUE(demo) << "host/demo/demo.script is missing";

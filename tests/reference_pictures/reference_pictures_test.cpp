@@ -149,8 +149,10 @@ std::set<std::string> pngsIn(const fs::path& dir) {
 
 TEST(ReferencePictures, EveryMomentOfTheDemoLooksAsItsPicture) {
   host_test::Sandbox sandbox;
-  const host_test::RunResult run =
-      host_test::runGlimmora({"--headless", "--hide-particles", "--script", kDemo}, sandbox);
+  host_test::RunOptions options;
+  options.timeoutSeconds = host_test::kWholeGameRunSeconds;
+  const host_test::RunResult run = host_test::runGlimmora(
+      {"--headless", "--hide-particles", "--script", kDemo}, sandbox, options);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::set<std::string> shots = pngsIn(sandbox.outDir());
   ASSERT_FALSE(shots.empty()) << "the demo took no screenshot";

@@ -32,11 +32,19 @@ class Sandbox {
   test_support::TempDir dir_{"host"};
 };
 
+// How long a run may take before it is killed and fails with its output (a hang), in seconds.
+// Most runs play a scene or two: a few seconds alone, so the default leaves room for two cores
+// shared with other tests and the sanitizers. The whole demo (all five levels: about 8,000
+// frames, 25 screenshots and 3 photos; 13 s alone) ran past that default on a machine at load
+// 80, so the runs of the whole game get more; their tests' ctest limits are above it.
+inline constexpr double kRunSeconds = 120;
+inline constexpr double kWholeGameRunSeconds = 480;
+
 struct RunOptions {
   std::string stdinText;
   // Variables to set (a value) or to remove (nullopt) in the child's environment.
   std::map<std::string, std::optional<std::string>> env;
-  double timeoutSeconds = 120;
+  double timeoutSeconds = kRunSeconds;
   // Where the child starts; empty: the test's own working directory.
   std::string workingDirectory;
 };
