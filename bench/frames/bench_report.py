@@ -166,17 +166,47 @@ def main():
         ir_ours = callgrind_parts_of([bench, "--callgrind"] + scene_arg, work, "ours")
         ir_peer = callgrind_parts_of([peer, "--callgrind"] + lists, work, "peer")
 
-    # Start-up: process start to the first frame drawn (and the exit right after it).
+    # Start-up: process start to the first frame drawn, from the time noted before starting
+    # the process and the game's own --start-times lines (the exit after it is not counted;
+    # the whole process's time is printed beside). On both cores, as a phone has several: the
+    # atlas is decoded on a worker while the GL context starts. One core for comparison.
     script = os.path.join(work, "first-frame.script")
     with open(script, "w") as f:
         f.write("wait 0.0167\nquit\n")
-    starts = []
-    for i in range(5):
-        data = os.path.join(work, f"start-data-{i}")
-        t, _, _ = timed_process([glimmora, "--headless", "--script", script, "--data-dir", data,
-                                 "--out", work], cpus=PIN[2])
-        starts.append(t * 1000)
-    start_ms = statistics.median(starts)
+
+    def start_runs(cpus):
+        firsts, wholes, steps = [], [], []
+        for i in range(5):
+            data = os.path.join(work, f"start-data-{cpus}-{i}")
+            launched = time.monotonic()
+            p = subprocess.run(["taskset", "-c", cpus, glimmora, "--headless", "--start-times",
+                                "--script", script, "--data-dir", data, "--out", work],
+                               env=env(), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               text=True)
+            wholes.append((time.monotonic() - launched) * 1000)
+            main_at = first = None
+            lines = []
+            for line in p.stderr.splitlines():
+                m = re.match(r"start: main entered at ([0-9.]+) s", line)
+                if m:
+                    main_at = float(m.group(1))
+                m = re.match(r"start: (.*) ([0-9.]+) ms \(\+([0-9.]+) ms\)$", line)
+                if m:
+                    lines.append((m.group(1), float(m.group(3))))
+                    if m.group(1) == "first frame":
+                        first = float(m.group(2))
+            if main_at is not None and first is not None:
+                before_main = (main_at - launched) * 1000
+                firsts.append(before_main + first)
+                steps.append([("before main (loading the libraries)", before_main)] + lines)
+        # The steps of the run with the median first frame.
+        order = sorted(range(len(firsts)), key=lambda i: firsts[i])
+        median_steps = steps[order[len(order) // 2]] if steps else []
+        return (statistics.median(firsts) if firsts else float("inf"),
+                statistics.median(wholes), median_steps)
+
+    start_ms, start_whole_ms, start_steps = start_runs(args.cpus)
+    start_one_ms, start_one_whole_ms, _ = start_runs(PIN[2])
 
     # The headless demo on 2 cores: wall time and peak RSS, one round and two rounds.
     demo_src = os.path.join(args.source, "host/demo/demo.script")
@@ -307,7 +337,9 @@ def main():
                 f" ({r:.2f} x)")
     verdict(f"activity scene built in <= {GOAL_BUILD_MS} ms", failing["build"])
     verdict(f"process start to first frame <= {GOAL_START_MS} ms headless",
-            [] if start_ms <= GOAL_START_MS else [f"{start_ms:.0f} ms"], f" ({start_ms:.0f} ms, exit included)")
+            [] if start_ms <= GOAL_START_MS else [f"{start_ms:.0f} ms"],
+            f" ({start_ms:.0f} ms on cores {args.cpus}, {start_one_ms:.0f} ms on one; the whole "
+            f"process with its exit {start_whole_ms:.0f} and {start_one_whole_ms:.0f} ms)")
     verdict(f"headless demo <= {GOAL_DEMO_S} s on 2 cores",
             [] if demo_s <= GOAL_DEMO_S and rc1 == 0 else [f"{demo_s:.1f} s (exit {rc1})"],
             f" ({demo_s:.1f} s)")
@@ -315,6 +347,10 @@ def main():
             [] if max(rss1, rss2) <= GOAL_RSS_MB else [f"{max(rss1, rss2):.0f} MB"],
             f" (one round {rss1:.0f} MB, two rounds {rss2:.0f} MB, exit {rc2})")
     verdict("no heap allocation in steady frames (rest)", failing["allocs"])
+    print()
+    print(f"Start-up steps (cores {args.cpus}, the median run):")
+    for name, took in start_steps:
+        print(f"- {name}: {took:.1f} ms")
 
 
 def callgrind_parts_of(cmd, work, tag):

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_engine.h"
 #include "engine/net/http_client.h"
@@ -28,6 +29,9 @@ class Application {
  public:
   virtual ~Application() = default;
   virtual GLContextAttributes glContextAttributes() const { return {}; }
+  // The image files the first scene shows: the host may decode them while the GL context
+  // starts.
+  virtual std::vector<std::string> imagesShownFirst() const { return {}; }
   // Starts the game; true on success.
   virtual bool applicationDidFinishLaunching() = 0;
   virtual void applicationDidEnterBackground() = 0;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <optional>
 #include <utility>
 
@@ -91,22 +92,16 @@ SpriteFrameCache& SpriteFrameCache::instance() {
 }
 
 void SpriteFrameCache::reset() {
+  if (preloading_.valid())
+    preloading_.get();  // not taken: thrown away
   loaded_ = false;
   pages_.clear();
   frames_.clear();
 }
 
-void SpriteFrameCache::ensureLoaded() {
-  const TextureCache& textures = TextureCache::instance();
-  if (loaded_ && generation_ == textures.resolverGeneration())
-    return;
-  reset();
-  loaded_ = true;
-  generation_ = textures.resolverGeneration();
-  const std::string path = textures.resolve(kIndexFile);
-  if (path.empty())
-    return;  // nothing packed: every image has its own file
-  std::string error;
+SpriteFrameCache::Index SpriteFrameCache::readIndex(const std::string& path) {
+  Index index;
+  std::string& error = index.error;
   pugi::xml_document document;
   std::optional<std::string> bytes = FileUtils::readFile(path, &error, kMaxPlistBytes);
   if (bytes) {
@@ -115,15 +110,84 @@ void SpriteFrameCache::ensureLoaded() {
       error = std::string("not XML: ") + parsed.description();
   }
   const pugi::xml_node root = document.child("plist").first_child();
-  if (!bytes || !error.empty() || !parse(root, &error)) {
-    logf(kLogTag, "atlas index \"%s\" is damaged (%s); images load from their files", kIndexFile,
-         error.c_str());
-    pages_.clear();
-    frames_.clear();
+  if (!bytes || !error.empty() || !parse(root, &index, &error)) {
+    if (error.empty())
+      error = "unreadable";
+    index.pages.clear();
+    index.frames.clear();
   }
+  return index;
 }
 
-bool SpriteFrameCache::parse(const pugi::xml_node& root, std::string* error) {
+void SpriteFrameCache::preload(const std::vector<std::string>& images) {
+#ifndef __EMSCRIPTEN__  // the web build has no threads
+  const TextureCache& textures = TextureCache::instance();
+  if (loaded_ && generation_ == textures.resolverGeneration())
+    return;  // read already; its pages load as they are asked for
+  reset();
+  const std::string path = textures.resolve(kIndexFile);
+  if (path.empty())
+    return;
+  preloadGeneration_ = textures.resolverGeneration();
+  preloading_ = std::async(std::launch::async, [path, images, resolve = textures.resolver()] {
+    Index index = readIndex(path);
+    // The first copy of each image: the one frameFor loads while no page is loaded yet.
+    std::vector<int> pages;
+    for (const std::string& image : images) {
+      const auto it = index.frames.find(image);
+      if (it != index.frames.end() &&
+          std::find(pages.begin(), pages.end(), it->second.front().page) == pages.end())
+        pages.push_back(it->second.front().page);
+    }
+    for (const int p : pages) {
+      const Page& page = index.pages[static_cast<std::size_t>(p)];
+      const std::string file = resolve
+                                   ? resolve(page.file)
+                                   : (FileUtils::fileExists(page.file) ? page.file : std::string());
+      TextureImage decoded;
+      // A page that fails here loads (and tells why) on the main thread as usual.
+      if (!file.empty() && loadPngFileForTexture(file, &decoded) && decoded.width == page.width &&
+          decoded.height == page.height)
+        index.decoded.emplace_back(file, std::move(decoded));
+    }
+    return index;
+  });
+#else
+  (void)images;
+#endif
+}
+
+void SpriteFrameCache::ensureLoaded() {
+  TextureCache& textures = TextureCache::instance();
+  if (loaded_ && generation_ == textures.resolverGeneration())
+    return;
+  std::optional<Index> ahead;
+  if (preloading_.valid()) {
+    ahead = preloading_.get();
+    if (preloadGeneration_ != textures.resolverGeneration())
+      ahead.reset();  // read through another resolver
+  }
+  reset();
+  loaded_ = true;
+  generation_ = textures.resolverGeneration();
+  if (!ahead) {
+    const std::string path = textures.resolve(kIndexFile);
+    if (path.empty())
+      return;  // nothing packed: every image has its own file
+    ahead = readIndex(path);
+  }
+  if (!ahead->error.empty()) {
+    logf(kLogTag, "atlas index \"%s\" is damaged (%s); images load from their files", kIndexFile,
+         ahead->error.c_str());
+    return;
+  }
+  pages_ = std::move(ahead->pages);
+  frames_ = std::move(ahead->frames);
+  for (auto& [path, image] : ahead->decoded)
+    textures.keepDecoded(path, std::move(image));
+}
+
+bool SpriteFrameCache::parse(const pugi::xml_node& root, Index* index, std::string* error) {
   int format = 0;
   if (!isElement(root, "dict")) {
     *error = "not a property-list dictionary";
@@ -145,7 +209,7 @@ bool SpriteFrameCache::parse(const pugi::xml_node& root, std::string* error) {
     Page page;
     const pugi::xml_node file = isElement(p, "dict") ? dictValue(p, "file") : pugi::xml_node();
     if (!isElement(file, "string") || *file.child_value() == 0) {
-      *error = "page " + std::to_string(pages_.size()) + " has no file name";
+      *error = "page " + std::to_string(index->pages.size()) + " has no file name";
       return false;
     }
     page.file = file.child_value();
@@ -155,9 +219,9 @@ bool SpriteFrameCache::parse(const pugi::xml_node& root, std::string* error) {
       *error = "page \"" + page.file + "\" has no size";
       return false;
     }
-    pages_.push_back(std::move(page));
+    index->pages.push_back(std::move(page));
   }
-  frames_.reserve(static_cast<std::size_t>(
+  index->frames.reserve(static_cast<std::size_t>(
       std::distance(frames.children("key").begin(), frames.children("key").end())));
   for (pugi::xml_node key = frames.child("key"); key; key = key.next_sibling("key")) {
     const pugi::xml_node value = key.next_sibling();
@@ -184,11 +248,11 @@ bool SpriteFrameCache::parse(const pugi::xml_node& root, std::string* error) {
         *error = where() + *error;
         return false;
       }
-      if (c.page < 0 || c.page >= static_cast<int>(pages_.size())) {
+      if (c.page < 0 || c.page >= static_cast<int>(index->pages.size())) {
         *error = where() + "no page " + std::to_string(c.page);
         return false;
       }
-      const Page& page = pages_[static_cast<std::size_t>(c.page)];
+      const Page& page = index->pages[static_cast<std::size_t>(c.page)];
       // 64-bit sums: hostile values must not wrap into range.
       const auto within = [](std::int64_t start, std::int64_t length, std::int64_t limit) {
         return start >= 0 && length > 0 && start + length <= limit;
@@ -208,7 +272,7 @@ bool SpriteFrameCache::parse(const pugi::xml_node& root, std::string* error) {
       c.opaque = isElement(opaque, "true");
       copies.push_back(c);
     }
-    frames_[key.child_value()] = std::move(copies);
+    index->frames[key.child_value()] = std::move(copies);
   }
   return true;
 }

@@ -14,8 +14,10 @@
 // a missing key, a rectangle outside its page) or a page that cannot be loaded: one log line,
 // and the images concerned come from their files. Main thread only, like the texture cache.
 
+#include <future>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -41,6 +43,13 @@ class SpriteFrameCache {
   Ref<SpriteFrame> frameFor(const std::string& name);
   // Forgets the index; the next request reads it again.
   void reset();
+  // Reads the index and decodes the pages holding `images` on a worker thread while the
+  // caller goes on (at start-up: while the GL context starts); the next request takes both,
+  // waiting for the worker if it has not finished. Pages of other images load as they are
+  // asked for. The web build (no threads) reads everything when it is asked for.
+  void preload(const std::vector<std::string>& images);
+  // Waits for a preload and takes what it read, as the next request would.
+  void takePreload() { ensureLoaded(); }
 
  private:
   struct Page {
@@ -56,16 +65,29 @@ class SpriteFrameCache {
     bool opaque = false;
   };
 
+  // What reading the index gave: its pages and frames, or the error that makes every image
+  // load from its file; with the pages a preload decoded (by path).
+  struct Index {
+    std::vector<Page> pages;
+    std::unordered_map<std::string, std::vector<Copy>> frames;
+    std::string error;
+    std::vector<std::pair<std::string, TextureImage>> decoded;
+  };
+
   void ensureLoaded();
+  // Touches nothing of the cache: runs on the preload's worker too.
+  static Index readIndex(const std::string& path);
   // The index is walked as XML where it stands: it holds thousands of entries, and a property
   // list tree of it would cost more than the walk at every start.
-  bool parse(const pugi::xml_node& root, std::string* error);
+  static bool parse(const pugi::xml_node& root, Index* index, std::string* error);
   Texture2D* loadPage(Page& page);
 
   bool loaded_ = false;
   unsigned generation_ = 0;
   std::vector<Page> pages_;
   std::unordered_map<std::string, std::vector<Copy>> frames_;
+  std::future<Index> preloading_;
+  unsigned preloadGeneration_ = 0;
 };
 
 }  // namespace eng

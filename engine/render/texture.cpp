@@ -81,6 +81,11 @@ Ref<Texture2D> Texture2D::createFromFile(const std::string& fileName, const std:
   TextureImage image;
   if (!loadPngFileForTexture(path, &image, error))
     return nullptr;
+  return createFromDecoded(fileName, image, error);
+}
+
+Ref<Texture2D> Texture2D::createFromDecoded(const std::string& fileName, const TextureImage& image,
+                                            std::string* error) {
   Ref<Texture2D> t = createUploaded(image.width, image.height, image.pixels.get(), image.opaque,
                                     image.visible, error);
   if (!t)
@@ -197,7 +202,14 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     return nullptr;
   }
   std::string error;
-  Ref<Texture2D> texture = Texture2D::createFromFile(fileName, path, &error);
+  Ref<Texture2D> texture;
+  if (auto ahead = decoded_.find(path); ahead != decoded_.end()) {
+    const TextureImage image = std::move(ahead->second);
+    decoded_.erase(ahead);
+    texture = Texture2D::createFromDecoded(fileName, image, &error);
+  } else {
+    texture = Texture2D::createFromFile(fileName, path, &error);
+  }
   if (!texture) {
     if (firstFailureOf(fileName))
       logf("render", "texture: cannot load \"%s\": %s", fileName.c_str(), error.c_str());
@@ -206,6 +218,10 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
   Texture2D* raw = texture.get();
   textures_[fileName] = std::move(texture);
   return raw;
+}
+
+void TextureCache::keepDecoded(const std::string& path, TextureImage image) {
+  decoded_[path] = std::move(image);
 }
 
 void TextureCache::addTexture(const std::string& key, Texture2D* texture) {
@@ -224,9 +240,11 @@ void TextureCache::removeTextureForKey(const std::string& fileName) {
 
 void TextureCache::removeAllTextures() {
   textures_.clear();
+  decoded_.clear();
 }
 
 std::size_t TextureCache::removeUnusedTextures() {
+  decoded_.clear();
   return std::erase_if(textures_, [](const auto& entry) { return entry.second->refCount() == 1; });
 }
 

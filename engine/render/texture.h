@@ -110,6 +110,9 @@ class Texture2D : public RefCounted, private GraphicsResource {
   // that is uploaded, which is not kept.
   static Ref<Texture2D> createFromFile(const std::string& fileName, const std::string& path,
                                        std::string* error);
+  // The same of the file's pixels decoded already.
+  static Ref<Texture2D> createFromDecoded(const std::string& fileName, const TextureImage& image,
+                                          std::string* error);
   // A texture of `width` x `height` premultiplied pixels that the caller has measured.
   static Ref<Texture2D> createUploaded(int width, int height, const uint8_t* pixels, bool opaque,
                                        const Rect& visible, std::string* error);
@@ -176,15 +179,22 @@ class TextureCache {
   // Without a resolver a file name is used as a path as it stands.
   void setResolver(Resolver resolver) {
     resolver_ = std::move(resolver);
+    decoded_.clear();
     ++resolverGeneration_;
   }
   std::string resolve(const std::string& fileName) const;
+  const Resolver& resolver() const { return resolver_; }
   // Changes whenever the resolver is set (what was read through the old one may be stale).
   unsigned resolverGeneration() const { return resolverGeneration_; }
 
   // The cached texture of `fileName`, loading it on first use. Null (and one log line) when
   // the file is missing or cannot be decoded.
   Texture2D* addImage(const std::string& fileName);
+  // Pixels of the file at `path` decoded ahead (on another thread): the next addImage of a
+  // name that resolves to `path` uploads them instead of decoding the file again. Dropped
+  // with the cached textures and when the resolver changes.
+  void keepDecoded(const std::string& path, TextureImage image);
+  std::size_t decodedAhead() const { return decoded_.size(); }
   // Caches a texture made elsewhere under `key`.
   void addTexture(const std::string& key, Texture2D* texture);
   Texture2D* textureForKey(const std::string& fileName) const;
@@ -197,6 +207,7 @@ class TextureCache {
 
  private:
   std::unordered_map<std::string, Ref<Texture2D>> textures_;
+  std::unordered_map<std::string, TextureImage> decoded_;
   Resolver resolver_;
   unsigned resolverGeneration_ = 0;
 };

@@ -78,6 +78,10 @@ eng::GLContextAttributes AppDelegate::glContextAttributes() const {
   return {.red = 8, .green = 8, .blue = 8, .alpha = 8, .depth = 24, .stencil = 8};
 }
 
+std::vector<std::string> AppDelegate::imagesShownFirst() const {
+  return flow::firstImages();
+}
+
 bool AppDelegate::applicationDidFinishLaunching() {
   eng::Engine& engine = eng::engine();
   eng::Director& director = engine.director();

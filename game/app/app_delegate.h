@@ -19,6 +19,7 @@ class AppDelegate : public eng::Application {
   static constexpr const char* kViewTitle = "spinedemo";
 
   eng::GLContextAttributes glContextAttributes() const override;
+  std::vector<std::string> imagesShownFirst() const override;
   bool applicationDidFinishLaunching() override;
   void applicationDidEnterBackground() override;
   void applicationWillEnterForeground() override;

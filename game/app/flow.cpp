@@ -74,6 +74,19 @@ SceneFactory sceneOf(Place place, int level) {
   return level >= 1 && level <= keys::kLevelCount ? table.activities[level - 1] : nullptr;
 }
 
+static ImageList& firstImagesSlot() {
+  static ImageList images = nullptr;
+  return images;
+}
+
+void setFirstImages(ImageList images) {
+  firstImagesSlot() = images;
+}
+
+std::vector<std::string> firstImages() {
+  return firstImagesSlot() ? firstImagesSlot()() : std::vector<std::string>();
+}
+
 void start() {
   SceneFactory first = sceneOf(Place::Splash);
   if (!first) {

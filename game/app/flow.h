@@ -5,6 +5,8 @@
 // (game/composition) gives every place its scene. Main thread only.
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/scene/scene.h"
 #include "game/app/place.h"
@@ -28,6 +30,10 @@ SceneFactory sceneOf(Place place, int level = 0);
 
 // Runs the first place, the splash, without a transition.
 void start();
+// The image files the splash shows (given with its scene; empty without).
+using ImageList = std::vector<std::string> (*)();
+void setFirstImages(ImageList images);
+std::vector<std::string> firstImages();
 
 // The place of the scene on screen: the running scene's layer tells it, while no transition
 // runs and the layer was made by a place's createScene.

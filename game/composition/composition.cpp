@@ -48,6 +48,7 @@ std::unique_ptr<AppDelegate>& applicationSlot() {
 void composeGame() {
   for (const PlaceScene& row : kScenes)
     flow::setScene(row.place, row.level, row.createScene);
+  flow::setFirstImages(&SplashScreen::images);
   CommanBridge* bridge = CommanBridge::getInstance();
   bridge->setReviewPopUp([]() -> eng::Ref<eng::Layer> { return RatePopup::create(); });
   bridge->setAdLayer({

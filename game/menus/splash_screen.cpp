@@ -29,6 +29,10 @@ eng::Ref<eng::Sprite> addSprite(eng::Node* parent, const NodeLayout& layout) {
 
 }  // namespace
 
+std::vector<std::string> SplashScreen::images() {
+  return {kBackground.image, kFrame.image, kBar.image};
+}
+
 eng::Ref<eng::Scene> SplashScreen::createScene() {
   return createSceneWith<SplashScreen>();
 }

@@ -2,6 +2,9 @@
 // The first scene: a background with a loading bar that fills in 3 s; 3.1 s after it is built
 // it starts the ad plug-ins and hands over to the main menu. No interaction.
 
+#include <string>
+#include <vector>
+
 #include "engine/render/sprite.h"
 #include "engine/ui/progress_timer.h"
 #include "game/app/scene_skeleton.h"
@@ -13,6 +16,8 @@ class SplashScreen : public GameLayer {
   static constexpr float kHandOverSeconds = 3.1f;
 
   static eng::Ref<eng::Scene> createScene();
+  // The image files it shows.
+  static std::vector<std::string> images();
   bool init() override;
 
   // Starts the ad plug-in layers, then the main menu replaces the splash (no transition).

@@ -17,6 +17,7 @@
 #include "engine/storage/file_utils.h"
 #include "game/composition/composition.h"
 #include "host/desktop/ads_host.h"
+#include "host/desktop/start_times.h"
 
 namespace host {
 namespace fs = std::filesystem;
@@ -167,16 +168,17 @@ bool Host::preparePaths() {
 
 // Draws each frame, then the simulated banner over the bottom of the view as a device shows
 // an ad network's banner above the game (the squeezed scene leaves room for it).
-// Headless runs draw only every kHeadlessDrawInterval-th frame and the frames a capture waits
-// for: nobody sees the others, and on the software rasteriser they cost most of a run.
-// Screenshots draw the current state themselves.
+// Headless runs draw only the first frame, every kHeadlessDrawInterval-th frame and the frames
+// a capture waits for: nobody sees the others, and on the software rasteriser they cost most of a
+// run. Screenshots draw the current state themselves.
 void Host::installFrameDrawer() {
   eng::ParticleSystem::setAllHidden(options_.hideParticles);
   eng::Renderer* renderer = &frontend_->renderer();
   const int interval = headless_ && !options_.drawAllFrames ? kHeadlessDrawInterval : 1;
   eng::Director::instance().setFrameDrawer([renderer, interval,
                                             frame = 0](eng::Scene* scene) mutable {
-    if (++frame % interval != 0 && !renderer->hasPendingCaptures())
+    // The first frame is drawn too: start-up ends with a picture.
+    if (++frame % interval != 0 && frame != 1 && !renderer->hasPendingCaptures())
       return;
     eng::Director& d = eng::Director::instance();
     renderer->drawFrame(scene, d.viewSize(), d.designSize());
@@ -247,6 +249,8 @@ int Host::start() {
     http.extraCaBundlePath = options_.adCaFile;
   }
   eng::engine().setHttpSettings(http);
+  StartTimes& times = StartTimes::instance();
+  times.step("HTTP set up");
   if (headless_) {
     // Virtual time is the wall clock too: a run repeats exactly, and time in the background
     // (frames run, the game is paused) counts as a device's clock would.
@@ -257,8 +261,10 @@ int Host::start() {
   if (!preparePaths())
     return kExitFailure;
   eng::engine().settings();  // opens the store in the data directory
+  times.step("paths checked, settings opened");
   if (!installServices())
     return kExitUsage;
+  times.step("platform services");
 
   appInit();
   app_ = application();
@@ -266,6 +272,9 @@ int Host::start() {
     complain("the game made no application object");
     return kExitFailure;
   }
+  times.step("game objects made");
+  // The splash's atlas index and pages are read on a worker while the GL context starts.
+  eng::SpriteFrameCache::instance().preload(app_->imagesShownFirst());
 
   std::string error;
   if (headless_) {
@@ -279,9 +288,11 @@ int Host::start() {
                        : "cannot open a window: " + error + " (--headless runs without one)");
     return kExitFailure;
   }
+  times.step(headless_ ? "GL context" : "window and GL context");
   eng::engine().setHasView(true);
   installFrameDrawer();
   eng::engine().audio().open();  // without a device it plays silently
+  times.step("audio opened");
   if (options_.seed)
     eng::engine().random().seed(*options_.seed);
 
@@ -289,6 +300,7 @@ int Host::start() {
     complain("the game did not start");
     return kExitFailure;
   }
+  times.step("game launched (first scene built)");
   return kExitOk;
 }
 
@@ -309,7 +321,8 @@ bool Host::advanceFrames(int frames) {
   for (int i = 0; i < frames; ++i) {
     if (quitRequested_ || !frontend_->frame())
       return false;
-    ++framesRun_;
+    if (framesRun_++ == 0)
+      StartTimes::instance().step("first frame");
   }
   return !quitRequested_;
 }

@@ -11,6 +11,7 @@
 #include "host/desktop/options.h"
 #include "host/desktop/script.h"
 #include "host/desktop/script_input.h"
+#include "host/desktop/start_times.h"
 
 namespace host {
 // The built-in demo (host/demo/demo.script), played headless when no script is given.
@@ -39,6 +40,7 @@ std::string fullUsage(const ScriptCommandTable& table) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartTimes& startTimes = StartTimes::instance();
   const ScriptCommandTable table = commandTable();
   const ParsedCommandLine parsed =
       parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -48,6 +50,8 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   HostOptions options = parsed.options;
+  if (options.startTimes)
+    startTimes.enable();
   prepareMonkeyRun(options);  // nothing without --monkey
   if (options.action == HostOptions::Action::Help) {
     std::fputs(fullUsage(table).c_str(), stdout);
@@ -86,6 +90,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  startTimes.step("command line and script read");
   Host host(options, headless);
   if (const int code = host.start(); code != kExitOk)
     return code;

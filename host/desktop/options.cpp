@@ -123,6 +123,11 @@ const std::vector<OptionSpec>& optionTable() {
          o.hideParticles = true;
          return std::string();
        }},
+      {"--start-times", "", "print what each step of start-up took (standard error)",
+       [](HostOptions& o, const std::string&) {
+         o.startTimes = true;
+         return std::string();
+       }},
       {"--help", "", "show this text",
        [](HostOptions& o, const std::string&) {
          o.action = HostOptions::Action::Help;

@@ -27,6 +27,8 @@ struct HostOptions {
   bool drawAllFrames = false;
   // Particles run but are not drawn (pictures that do not depend on them).
   bool hideParticles = false;
+  // What each step of start-up took, on standard error.
+  bool startTimes = false;
   // The ad-configuration server to ask (plain http allowed, for local servers). Without it
   // the desktop host has no network at all, so no run ever leaves the machine.
   std::string adServerUrl;

@@ -378,6 +378,58 @@ screenshot small.png
   EXPECT_EQ(size->height, 568);
 }
 
+// --start-times names every step of start-up once, in order, up to the first frame, each
+// with a time from main's start that grows as the steps take theirs; without it, none.
+TEST(HostRun, StartTimesNameTheStepsUpToTheFirstFrame) {
+  Sandbox sandbox;
+  const std::string script = sandbox.write("s.script", "wait 0.0167\nquit\n");
+  const std::vector<std::string> steps = {"command line and script read",
+                                          "HTTP set up",
+                                          "paths checked, settings opened",
+                                          "platform services",
+                                          "game objects made",
+                                          "GL context",
+                                          "audio opened",
+                                          "game launched (first scene built)",
+                                          "first frame"};
+  for (const bool asked : {false, true}) {
+    SCOPED_TRACE(asked ? "asked" : "not asked");
+    std::vector<std::string> args = {"--headless", "--script", script};
+    if (asked)
+      args.push_back("--start-times");
+    const RunResult r = runGlimmora(args, sandbox);
+    ASSERT_EQ(r.exitCode, 0) << runText(args, r);
+    std::istringstream lines(r.err);
+    std::vector<std::string> named;
+    std::vector<double> at, took;
+    bool clockLine = false;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("start: main entered at ", 0) == 0) {
+        clockLine = named.empty();
+        continue;
+      }
+      if (line.rfind("start: ", 0) != 0)
+        continue;
+      const std::size_t ms = line.rfind(" ms (+");
+      const std::size_t space = line.rfind(' ', ms - 1);
+      ASSERT_NE(ms, std::string::npos) << line;
+      named.push_back(line.substr(7, space - 7));
+      at.push_back(std::stod(line.substr(space + 1, ms - space - 1)));
+      took.push_back(std::stod(line.substr(ms + 6)));
+    }
+    if (!asked) {
+      EXPECT_TRUE(named.empty()) << r.err;
+      continue;
+    }
+    EXPECT_TRUE(clockLine) << r.err;
+    EXPECT_EQ(named, steps) << r.err;
+    for (std::size_t i = 1; i < at.size(); ++i) {
+      EXPECT_GE(at[i], at[i - 1]) << named[i];
+      EXPECT_NEAR(at[i] - at[i - 1], took[i], 0.11) << named[i];
+    }
+  }
+}
+
 TEST(HostRun, NoDisplayMeansHeadless) {
   Sandbox sandbox;
   const std::string script = sandbox.write("s.script", "wait 0.1\nscreenshot s.png\n");

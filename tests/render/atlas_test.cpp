@@ -284,32 +284,37 @@ TEST_F(AtlasTest, MissingOrDamagedAtlasFallsBackToTheFiles) {
        [](const fs::path& dir) { atlas::save(dir, atlas::kPage0, atlas::magentaPage(32, 32)); }, 1,
        "32 x 32"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    atlas::write(dir_);
-    c.damage(dir_);
-    SpriteFrameCache::instance().reset();
-    TextureCache::instance().removeAllTextures();
-    std::vector<std::string>& log = captureLog();
-    for (const char* name : {atlas::kTrimmed, atlas::kOpaque, atlas::kTrimmed}) {
-      Ref<Sprite> s = Sprite::create(name);
-      ASSERT_TRUE(s) << name;
-      EXPECT_EQ(s->texture()->fileName(), name);
-      EXPECT_EQ(s->contentSize(), s->texture()->contentSize());
+  // Read when first asked, and read ahead on a worker: the same outcome.
+  for (const bool ahead : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(ahead ? "read ahead" : "read when asked");
+      atlas::write(dir_);
+      c.damage(dir_);
+      SpriteFrameCache::instance().reset();
+      TextureCache::instance().removeAllTextures();
+      std::vector<std::string>& log = captureLog();
+      if (ahead)
+        SpriteFrameCache::instance().preload({atlas::kTrimmed, atlas::kOpaque});
+      for (const char* name : {atlas::kTrimmed, atlas::kOpaque, atlas::kTrimmed}) {
+        Ref<Sprite> s = Sprite::create(name);
+        ASSERT_TRUE(s) << name;
+        EXPECT_EQ(s->texture()->fileName(), name);
+        EXPECT_EQ(s->contentSize(), s->texture()->contentSize());
+      }
+      ASSERT_EQ(log.size(), c.logLines) << (log.empty() ? "" : log.front());
+      if (c.logLines) {
+        EXPECT_NE(log.front().find(c.logged), std::string::npos) << log.front();
+      }
+      setLogSink(nullptr);
+      const auto scaled = [](Sprite& s) {
+        s.setScale(3);
+        s.setFlippedX(true);
+      };
+      const Image fallback = drawOne(plainSprite, atlas::kTrimmed, scaled);
+      const Image file = drawOne(plainSprite, atlas::plain(atlas::kTrimmed), scaled);
+      EXPECT_EQ(atlas::maxDifference(fallback, file), 0);
     }
-    ASSERT_EQ(log.size(), c.logLines) << (log.empty() ? "" : log.front());
-    if (c.logLines) {
-      EXPECT_NE(log.front().find(c.logged), std::string::npos) << log.front();
-    }
-    setLogSink(nullptr);
-    const auto scaled = [](Sprite& s) {
-      s.setScale(3);
-      s.setFlippedX(true);
-    };
-    const Image fallback = drawOne(plainSprite, atlas::kTrimmed, scaled);
-    const Image file = drawOne(plainSprite, atlas::plain(atlas::kTrimmed), scaled);
-    EXPECT_EQ(atlas::maxDifference(fallback, file), 0);
-  }
   // A page that fails leaves the other pages' frames alone.
   atlas::write(dir_);
   fs::remove(dir_ / atlas::kPage1);
@@ -319,6 +324,38 @@ TEST_F(AtlasTest, MissingOrDamagedAtlasFallsBackToTheFiles) {
   Ref<Sprite> shared = Sprite::create(atlas::kShared);
   EXPECT_EQ(shared->texture()->fileName(), atlas::kPage0) << "the copy on the page that loads";
   EXPECT_EQ(lines_.size(), 1u);
+}
+
+// A preload decodes the pages of the images it is given on a worker; the sprites made after it
+// show those pixels (the page is not decoded again) and draw as the files do.
+TEST_F(AtlasTest, PreloadedPagesAreTakenInsteadOfTheFiles) {
+  atlas::write(dir_);
+  SpriteFrameCache::instance().reset();
+  TextureCache::instance().removeAllTextures();
+  SpriteFrameCache::instance().preload({atlas::kTrimmed, atlas::kOpaque, "not_packed.png"});
+  SpriteFrameCache::instance().takePreload();
+  EXPECT_EQ(TextureCache::instance().decodedAhead(), 1u) << "both images lie on page 0";
+  // Spoilt on disk after it was read: only a page decoded again would show it.
+  atlas::save(dir_, atlas::kPage0, atlas::magentaPage(64, 48));
+  const Ref<Sprite> holdsThePage = Sprite::create(atlas::kTrimmed);
+  ASSERT_TRUE(holdsThePage);
+  EXPECT_EQ(holdsThePage->texture()->fileName(), atlas::kPage0);
+  EXPECT_EQ(TextureCache::instance().decodedAhead(), 0u) << "taken, not kept twice";
+  for (const char* name : {atlas::kTrimmed, atlas::kOpaque}) {
+    SCOPED_TRACE(name);
+    const auto scaled = [](Sprite& s) { s.setScale(5); };
+    const Image packed = drawOne(plainSprite, name, scaled);
+    EXPECT_LE(atlas::maxDifference(packed, drawOne(plainSprite, atlas::plain(name), scaled)),
+              kTolerance);
+  }
+  // A preload nobody takes is dropped with the cache's textures.
+  SpriteFrameCache::instance().reset();
+  TextureCache::instance().removeAllTextures();
+  SpriteFrameCache::instance().preload({atlas::kShared});
+  SpriteFrameCache::instance().takePreload();
+  EXPECT_EQ(TextureCache::instance().decodedAhead(), 1u);
+  EXPECT_EQ(TextureCache::instance().removeUnusedTextures(), 0u);
+  EXPECT_EQ(TextureCache::instance().decodedAhead(), 0u);
 }
 
 }  // namespace
