@@ -180,7 +180,8 @@ void ItemsScene::buildCategory(int k) {
   float stacked = 0;
   for (int j = 1; j <= l.itemCount; ++j) {
     eng::Ref<eng::Sprite> thumb =
-        sprite(j < l.itemCount ? numbered(l.thumbnailImage, k, j) : std::string(l.thumbnailNone));
+        sprite(j < l.itemCount ? numbered(l.thumbnailImage, k, j)
+                               : std::string(items::files::kThumbnailNone));
     const float height = thumb->contentSize().height;
     thumb->setPosition(l.thumbnailX, stacked + height / 2);
     stacked += height + l.thumbnailGap;
@@ -198,7 +199,7 @@ void ItemsScene::buildCategory(int k) {
 
 void ItemsScene::buildColourPanel() {
   const ColourPanel& c = tables_.colour;
-  colourPanel_ = sprite(c.image);
+  colourPanel_ = sprite(items::files::kColourPanel);
   colourPanel_->setPosition(c.position);
   colourPanel_->setRotation(c.rotation);
   colourPanel_->setScale(0);
@@ -210,7 +211,8 @@ void ItemsScene::buildColourPanel() {
     }));
   }
 
-  slider_ = eng::Slider::create(c.sliderTrack, c.sliderProgress, c.sliderThumb);
+  slider_ = eng::Slider::create(items::files::kSliderTrack, items::files::kSliderProgress,
+                                items::files::kSliderThumb);
   if (!slider_)
     return;
   const eng::Size panel = colourPanel_->contentSize();

@@ -58,10 +58,18 @@ struct Figure {
   std::span<const FigureStep> order;
 };
 
+// Images both scenes show: the last thumbnail of every list and the colour slider's own images.
+namespace files {
+inline constexpr const char* kThumbnailNone = "thumb_none.png";
+inline constexpr const char* kColourPanel = "Color_Changes_Panle_img_bg.png";
+inline constexpr const char* kSliderTrack = "Color_Changes_Panle_img.png";
+inline constexpr const char* kSliderProgress = "Color_Changes_Panle1_img.png";
+inline constexpr const char* kSliderThumb = "Color_Changes_Buttons_img.png";
+}  // namespace files
+
 struct Lists {
   const char* buttonImage;     // "%d": the category
-  const char* thumbnailImage;  // "%d_%d": the category, the item
-  const char* thumbnailNone;   // the last thumbnail of every list
+  const char* thumbnailImage;  // "%d_%d": the category, the item; files::kThumbnailNone last
   int itemCount;               // thumbnails per list, "none" included
   const char* panelImage;      // the thumbnail panel, which slides in from the right
   eng::Vec2 panelStart, panelRest;
@@ -70,7 +78,7 @@ struct Lists {
   float thumbnailX, thumbnailGap;  // thumbnails stack upwards in the list's content
   eng::Size viewSize;
   int widthThumbnail;            // the content is as wide as this thumbnail (1-based) ...
-  float widthScale;              // ... times this
+  float widthScale = 1;          // ... times this
   eng::Vec2 parked, shown, out;  // where a list is built, shown and put when left
   float scrollSeconds;
   float pulseScale, pulseSeconds;  // a tapped thumbnail's feedback, each half
@@ -78,21 +86,19 @@ struct Lists {
   float tapDistance;
 };
 
+// The panel with the colour slider (files::kColourPanel, the slider's images on it).
 struct ColourPanel {
-  const char* image;
-  const char* sliderTrack;
-  const char* sliderProgress;
-  const char* sliderThumb;
   // Each category's own track and progress ("%d": the category), shown while it is current:
   // its colour through the hue rotation, so the track shows what the item becomes.
   const char* categoryTrack;
   const char* categoryProgress;
   eng::Vec2 position;
-  float rotation;
+  float rotation = 0;
   // Grows to full size after a wait; without it the panel shows when the slider first moves.
-  std::optional<float> growDelaySeconds;
-  float growSeconds;
-  bool valueAtBuild;  // the slider starts at the first category's colour (showing the panel)
+  std::optional<float> growDelaySeconds = std::nullopt;
+  float growSeconds = 0;
+  bool valueAtBuild =
+      false;  // the slider starts at the first category's colour (showing the panel)
 };
 
 struct Tables {

@@ -40,7 +40,7 @@ TEST_F(MakeupTest, FirstVisitStartsOnPageZeroWithCategoryOne) {
     EXPECT_EQ(list->position().x, expected.x) << "list " << k;
     EXPECT_EQ(list->position().y, expected.y) << "list " << k;
     EXPECT_FLOAT_EQ(list->contentOffset().y, list->minContainerOffset().y) << "list " << k;
-    EXPECT_EQ(textureOf(scene->thumbnail(k, Makeup::kItemCount)), makeup::files::kThumbnailNone);
+    EXPECT_EQ(textureOf(scene->thumbnail(k, Makeup::kItemCount)), items::files::kThumbnailNone);
   }
   const eng::Sprite* none = scene->thumbnail(1, Makeup::kItemCount);
   EXPECT_GT(none->position().y, scene->thumbnail(1, 1)->position().y) << "stacked upwards";
