@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +42,13 @@ constexpr double kHeadlessWallClockStartSeconds = 1798070400;
 constexpr std::string_view kPemCertificate = "-----BEGIN CERTIFICATE-----";
 // The CA bundle is read before the game starts, so this only bounds a wrong path.
 constexpr std::size_t kMaxCaBundleBytes = 4 * 1024 * 1024;
+#if defined(__GLIBC__)
+// Blocks from this size up get their own mapping, handed back whole when freed (images, the
+// driver's textures). glibc's default raises the bound to the largest block freed so far, so
+// after the first scene the pages of the next came from the heap and stayed there: about
+// 16 MB more at the demo's peak.
+constexpr int kOwnMappingBytes = 256 * 1024;
+#endif
 // The simulated banner's colour: a neutral grey strip.
 constexpr eng::Color4F kBannerStrip{0.35f, 0.38f, 0.42f, 1.0f};
 
@@ -230,6 +241,9 @@ bool Host::installServices() {
 }
 
 int Host::start() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+#endif
   if (headless_) {
     // No sound card is wanted for a headless run, and Mesa needs no display.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
