@@ -44,7 +44,8 @@ function options() {
     glimmora: path.resolve(read('--glimmora', path.join(root, 'build', 'host', 'desktop',
                                                         'glimmora'))),
     browser: read('--browser', process.env.CHROMIUM || findOnPath('chromium')),
-    work: read('--work', fs.mkdtempSync(path.join(os.tmpdir(), 'glimmora-web-'))),
+    // A directory of its own only when none is given (CTest gives one).
+    work: read('--work', null) || fs.mkdtempSync(path.join(os.tmpdir(), 'glimmora-web-')),
   };
 }
 
