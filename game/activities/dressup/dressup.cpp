@@ -19,7 +19,14 @@ const items::Tables kTables = {
     .panelZ = kPanelZ,
     .panelBeforeTouches = false,
     .figure =
-        {files::kGirlWhitePart, files::kGirlBody, {0, 0}, kFigurePosition, kLayers, kFigureOrder},
+        {
+            .whitePart = files::kGirlWhitePart,
+            .body = files::kGirlBody,
+            .layerPosition = {0, 0},  // the figure's layer lies at the scene's origin
+            .position = kFigurePosition,
+            .layers = kLayers,
+            .order = kFigureOrder,
+        },
     .categories = kCategories,
     .lists =
         {

@@ -18,8 +18,15 @@ const items::Tables kTables = {
     .panelPosition = kPanelPosition,
     .panelZ = kPanelZ,
     .panelBeforeTouches = true,
-    .figure = {files::kGirlWhitePart, files::kGirlBody, kGirlLayerPosition, kGirlPosition, kLayers,
-               kFigureOrder},
+    .figure =
+        {
+            .whitePart = files::kGirlWhitePart,
+            .body = files::kGirlBody,
+            .layerPosition = kGirlLayerPosition,
+            .position = kGirlPosition,
+            .layers = kLayers,
+            .order = kFigureOrder,
+        },
     .categories = kCategories,
     .lists =
         {
