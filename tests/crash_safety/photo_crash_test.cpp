@@ -13,7 +13,6 @@
 // (a wait measured once, on the wall clock, missed the writes or took minutes under load).
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,9 +39,6 @@ constexpr int kPhotoHeight = 1136;
 constexpr int kKills = 150;
 // A child that is somehow not killed gives up after this long.
 constexpr auto kChildLifetime = std::chrono::seconds(30);
-// A child that reports no step for this long is stuck: the test fails instead of waiting on.
-constexpr int kNoProgressMilliseconds = 60'000;
-
 // The child's work, step by step, as the kills choose among it: its start-up (loading the
 // settings) with the first flush, then photos and flushes in turn.
 enum class Step { StartAndFlush, Photo, Flush };
@@ -51,13 +47,11 @@ constexpr std::array kStepsStruck = {Step::StartAndFlush, Step::Photo, Step::Flu
 // How long each kind of step took.
 class StepTimes {
  public:
-  std::chrono::microseconds& operator[](Step step) { return of_[static_cast<std::size_t>(step)]; }
+  test::Micros& operator[](Step step) { return of_[static_cast<std::size_t>(step)]; }
 
  private:
-  std::array<std::chrono::microseconds, 3> of_{};
+  std::array<test::Micros, 3> of_{};
 };
-// What the child writes down the pipe as a step ends.
-constexpr char kStepDone = '.';
 constexpr const char* kGenerationKey = "generation";
 
 std::string levelKey(int n) {
@@ -97,11 +91,6 @@ int levelsOpenAt(std::int64_t gen) {
   return static_cast<int>(std::min<std::int64_t>(gen, 5));
 }
 
-void reportStepDone(int progress) {
-  if (::write(progress, &kStepDone, 1) != 1)
-    ::_exit(1);
-}
-
 [[noreturn]] void finishLevelsForever(const std::string& settings, const std::string& photo,
                                       int progress) {
   SettingsStore store(settings);
@@ -113,25 +102,11 @@ void reportStepDone(int progress) {
     for (int n = 1; n <= 5; ++n)
       store.setInt(levelKey(n), n <= levelsOpenAt(gen) ? 1 : 0);
     store.flush();
-    reportStepDone(progress);
+    test::reportStepDone(progress);
     savePngFile(photo, photoOf(gen));
-    reportStepDone(progress);
+    test::reportStepDone(progress);
   }
   ::_exit(0);
-}
-
-// Waits until the child reports the end of a step; false when it stopped or went silent.
-bool awaitStepDone(int progress) {
-  pollfd ready{progress, POLLIN, 0};
-  char done = 0;
-  return ::poll(&ready, 1, kNoProgressMilliseconds) == 1 && ::read(progress, &done, 1) == 1 &&
-         done == kStepDone;
-}
-
-using Micros = std::chrono::microseconds;
-
-Micros since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration_cast<Micros>(std::chrono::steady_clock::now() - start);
 }
 
 TEST(CrashSafety, KilledWhileUnlockingAndSavingLeavesWholeSettingsAndPhoto) {
@@ -149,14 +124,14 @@ TEST(CrashSafety, KilledWhileUnlockingAndSavingLeavesWholeSettingsAndPhoto) {
     SettingsStore store(timing.file("settings.plist"));
     store.setInt(kGenerationKey, 1);
     ASSERT_TRUE(store.flush());
-    stepTime[Step::StartAndFlush] = since(start);
+    stepTime[Step::StartAndFlush] = test::since(start);
     start = std::chrono::steady_clock::now();
     ASSERT_TRUE(savePngFile(timing.file("photo.png"), photoOf(1)));
-    stepTime[Step::Photo] = since(start);
+    stepTime[Step::Photo] = test::since(start);
     start = std::chrono::steady_clock::now();
     store.setInt(kGenerationKey, 2);
     ASSERT_TRUE(store.flush());
-    stepTime[Step::Flush] = since(start);
+    stepTime[Step::Flush] = test::since(start);
   }
   std::mt19937 random(20241224);
   std::uniform_int_distribution<std::size_t> struckStep(0, kStepsStruck.size() - 1);
@@ -179,13 +154,13 @@ TEST(CrashSafety, KilledWhileUnlockingAndSavingLeavesWholeSettingsAndPhoto) {
     auto stepStart = forked;
     bool progressed = true;
     for (std::size_t done = 0; done < struck && progressed; ++done) {
-      progressed = awaitStepDone(progress[0]);
-      stepTime[kStepsStruck[done]] = since(stepStart);
+      progressed = test::awaitStepDone(progress[0]);
+      stepTime[kStepsStruck[done]] = test::since(stepStart);
       stepStart = std::chrono::steady_clock::now();
     }
     if (progressed) {
-      const Micros stepSoFar = since(stepStart);
-      const Micros moment(static_cast<Micros::rep>(
+      const test::Micros stepSoFar = test::since(stepStart);
+      const test::Micros moment(static_cast<test::Micros::rep>(
           momentInStep(random) * static_cast<double>(stepTime[kStepsStruck[struck]].count())));
       if (moment > stepSoFar)
         std::this_thread::sleep_for(moment - stepSoFar);
@@ -195,7 +170,7 @@ TEST(CrashSafety, KilledWhileUnlockingAndSavingLeavesWholeSettingsAndPhoto) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ::close(progress[0]);
     ASSERT_TRUE(progressed) << "kill " << kill << ": the child reported no step for "
-                            << kNoProgressMilliseconds / 1000 << " s";
+                            << test::kNoProgressMilliseconds / 1000 << " s";
     ASSERT_TRUE(WIFSIGNALED(status)) << "kill " << kill << ": the child ended by itself";
 
     std::int64_t settingsGen = 0;

@@ -2,9 +2,12 @@
 // Small helpers for the storage tests: file writing and capture of log lines (the temporary
 // directory is the shared one).
 
+#include <poll.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -42,5 +45,32 @@ class LogCapture {
 
   std::vector<std::string> lines;
 };
+
+// A forked child that tells its parent through a pipe as each step of its work ends (one byte),
+// so that the parent can kill it within a chosen step however fast the build is and however
+// busy the machine (the disk's syncs above all).
+using Micros = std::chrono::microseconds;
+// A child that reports no step for this long is stuck: the test fails instead of waiting on.
+inline constexpr int kNoProgressMilliseconds = 60'000;
+inline constexpr char kStepDone = '.';
+
+// In the child: the step that just ended.
+inline void reportStepDone(int progress) {
+  if (::write(progress, &kStepDone, 1) != 1)
+    ::_exit(1);
+}
+
+// In the parent: waits until the child reports the end of a step; false when it stopped or
+// went silent.
+inline bool awaitStepDone(int progress) {
+  pollfd ready{progress, POLLIN, 0};
+  char done = 0;
+  return ::poll(&ready, 1, kNoProgressMilliseconds) == 1 && ::read(progress, &done, 1) == 1 &&
+         done == kStepDone;
+}
+
+inline Micros since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<Micros>(std::chrono::steady_clock::now() - start);
+}
 
 }  // namespace eng::test
