@@ -152,9 +152,15 @@ try {
   if (first.length) {
     console.log(`| first frame after navigation | median ${median(first).toFixed(0)} ms ` +
                 `(${first.map(t => t.toFixed(0)).join(', ')}) | <= 1500 ms |`);
-    const stepNames = Object.keys(steps[0]).sort((a, b) => steps[0][a] - steps[0][b]);
-    console.log('\nStart of a visit, ms after navigation (median): ' +
-                stepNames.map(n => `${n} ${median(steps.map(s => s[n])).toFixed(0)}`).join(', '));
+    // A mark some visits have not reached by their first frame (the worker's early WebGL
+    // context may still be at work) counts over the visits that have it.
+    const stepNames = [...new Set(steps.flatMap(Object.keys))];
+    const stepMedian = name => median(steps.filter(s => name in s).map(s => s[name]));
+    stepNames.sort((a, b) => stepMedian(a) - stepMedian(b));
+    console.log('\nStart of a visit, ms after navigation (median): ' + stepNames.map(n => {
+      const reached = steps.filter(s => n in s).length;
+      return `${n} ${stepMedian(n).toFixed(0)}${reached < steps.length ? ` (${reached} of ${steps.length} visits)` : ''}`;
+    }).join(', '));
   }
   if (demo) {
     console.log(`\nThe demo in real time (one game frame per browser frame); page memory at most ` +
