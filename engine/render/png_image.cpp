@@ -249,38 +249,62 @@ struct PngReadGuard {
 
 }  // namespace
 
-bool decodePngForTexture(const void* data, std::size_t size, TextureImage* out,
-                         std::string* error) {
-  const auto* bytes = static_cast<const unsigned char*>(data);
+namespace {
+
+// Checks the file and reads its header into `guard` and `layout`.
+bool openPng(const unsigned char* bytes, std::size_t size, RowReader* reader, PngReadGuard* guard,
+             RowLayout* layout, std::string* error) {
   if (size < 8 || png_sig_cmp(bytes, 0, 8) != 0) {
     setError(error, "not a readable PNG: no PNG signature");
     return false;
   }
   if (!chunksFit(bytes, size, error))
     return false;
-  RowReader reader{bytes, size, 8, {}};
-  PngReadGuard guard;
-  guard.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, onPngError, onPngWarning);
-  if (guard.png)
-    guard.info = png_create_info_struct(guard.png);
-  if (!guard.png || !guard.info) {
+  guard->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, reader, onPngError, onPngWarning);
+  if (guard->png)
+    guard->info = png_create_info_struct(guard->png);
+  if (!guard->png || !guard->info) {
     setError(error, "PNG decoding failed: out of memory");
     return false;
   }
-  png_set_read_fn(guard.png, &reader, readFromMemory);
-  png_set_sig_bytes(guard.png, 8);
-  png_set_user_limits(guard.png, kMaxPngSide, kMaxPngSide);
+  png_set_read_fn(guard->png, reader, readFromMemory);
+  png_set_sig_bytes(guard->png, 8);
+  png_set_user_limits(guard->png, kMaxPngSide, kMaxPngSide);
 #ifdef PNG_IGNORE_ADLER32
   // Each chunk's CRC already guards the compressed bytes; zlib's second checksum over every
   // decompressed byte is a tenth of the decoding time.
-  png_set_option(guard.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+  png_set_option(guard->png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #endif
-  RowLayout layout;
-  if (!readLayout(guard.png, guard.info, &layout)) {
-    setError(error, std::string("not a readable PNG: ") + reader.message);
+  if (!readLayout(guard->png, guard->info, layout)) {
+    setError(error, std::string("not a readable PNG: ") + reader->message);
     return false;
   }
-  if (!sizeAccepted(layout.width, layout.height, size, error))
+  return sizeAccepted(layout->width, layout->height, size, error);
+}
+
+// Rows `first` .. `first + count - 1` of a non-interlaced image into `pixels`, premultiplied
+// and measured.
+bool readBand(png_structp png, int width, int first, int count, uint8_t* pixels, RowScan* scan) {
+  if (setjmp(png_jmpbuf(png)))
+    return false;
+  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+  for (int i = 0; i < count; ++i) {
+    uint8_t* row = pixels + stride * static_cast<std::size_t>(i);
+    png_read_row(png, row, nullptr);
+    scan->row(row, width, first + i);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool decodePngForTexture(const void* data, std::size_t size, TextureImage* out,
+                         std::string* error) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  RowReader reader{bytes, size, 8, {}};
+  PngReadGuard guard;
+  RowLayout layout;
+  if (!openPng(bytes, size, &reader, &guard, &layout, error))
     return false;
   const std::size_t byteCount = static_cast<std::size_t>(layout.width) * layout.height * 4;
   TextureImage image;
@@ -305,6 +329,46 @@ bool decodePngForTexture(const void* data, std::size_t size, TextureImage* out,
   }
   scan.finish(&image);
   *out = std::move(image);
+  return true;
+}
+
+bool decodePngForTextureInBands(const void* data, std::size_t size, int bandRows, TextureRows* sink,
+                                TextureImage* measured, std::string* error) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  RowReader reader{bytes, size, 8, {}};
+  PngReadGuard guard;
+  RowLayout layout;
+  if (!openPng(bytes, size, &reader, &guard, &layout, error))
+    return false;
+  const int width = static_cast<int>(layout.width), height = static_cast<int>(layout.height);
+  if (!layout.direct || layout.passes > 1) {
+    // Converted or interlaced: the rows come whole.
+    TextureImage whole;
+    if (!decodePngForTexture(data, size, &whole, error))
+      return false;
+    if (!sink->begin(width, height, error))
+      return false;
+    sink->rows(0, height, whole.pixels.get());
+    whole.pixels.reset();
+    *measured = std::move(whole);
+    return true;
+  }
+  if (!sink->begin(width, height, error))
+    return false;
+  const int band = std::clamp(bandRows, 1, height);
+  std::unique_ptr<uint8_t[]> pixels(new uint8_t[static_cast<std::size_t>(width) * band * 4]);
+  RowScan scan(width);
+  for (int y = 0; y < height; y += band) {
+    const int count = std::min(band, height - y);
+    if (!readBand(guard.png, width, y, count, pixels.get(), &scan)) {
+      setError(error, std::string("PNG decoding failed: ") + reader.message);
+      return false;
+    }
+    sink->rows(y, count, pixels.get());
+  }
+  measured->width = width;
+  measured->height = height;
+  scan.finish(measured);
   return true;
 }
 
@@ -342,6 +406,15 @@ bool loadFile(const std::string& path, Out* out, std::string* error, Decode deco
 
 bool loadPngFileForTexture(const std::string& path, TextureImage* out, std::string* error) {
   return loadFile(path, out, error, decodePngForTexture);
+}
+
+bool loadPngFileForTextureInBands(const std::string& path, int bandRows, TextureRows* sink,
+                                  TextureImage* measured, std::string* error) {
+  return loadFile(
+      path, measured, error,
+      [bandRows, sink](const void* data, std::size_t size, TextureImage* out, std::string* why) {
+        return decodePngForTextureInBands(data, size, bandRows, sink, out, why);
+      });
 }
 
 bool decodePng(const void* data, std::size_t size, Image* out, std::string* error) {

@@ -38,6 +38,45 @@ bool sizeFits(int width, int height, std::string* error) {
   return true;
 }
 
+// A file's texture is uploaded this many rows at a time as they are decoded: no buffer of the
+// whole image lives beside the driver's copy (an atlas page is up to 13 MB).
+constexpr int kUploadBandRows = 64;
+
+// Uploads the rows of a decoding into a texture allocated at the image's size.
+class UploadRows final : public TextureRows {
+ public:
+  ~UploadRows() override {
+    if (name_)
+      glDeleteTextures(1, &name_);
+  }
+  bool begin(int width, int height, std::string* error) override {
+    if (!sizeFits(width, height, error))
+      return false;
+    glGenTextures(1, &name_);
+    if (!upload(name_, width, height, nullptr)) {
+      setError(error, "the device could not store the texture");
+      return false;
+    }
+    width_ = width;
+    return true;
+  }
+  void rows(int y, int count, const uint8_t* pixels) override {
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width_, count, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  }
+  // The texture, now the caller's.
+  GLuint release() {
+    const GLuint name = name_;
+    name_ = 0;
+    return name;
+  }
+
+ private:
+  GLuint name_ = 0;
+  int width_ = 0;
+};
+
 }  // namespace
 
 Ref<Texture2D> Texture2D::createUploaded(int width, int height, const uint8_t* pixels, bool opaque,
@@ -78,10 +117,22 @@ Ref<Texture2D> Texture2D::createFromImage(const Image& straight, std::string* er
 
 Ref<Texture2D> Texture2D::createFromFile(const std::string& fileName, const std::string& path,
                                          std::string* error) {
-  TextureImage image;
-  if (!loadPngFileForTexture(path, &image, error))
+  UploadRows rows;
+  TextureImage measured;
+  if (!loadPngFileForTextureInBands(path, kUploadBandRows, &rows, &measured, error))
     return nullptr;
-  return createFromDecoded(fileName, image, error);
+  Ref<Texture2D> t = make<Texture2D>();
+  t->name_ = rows.release();
+  t->width_ = measured.width;
+  t->height_ = measured.height;
+  t->opaque_ = measured.opaque;
+  t->visible_ = measured.opaque ? Rect(0, 0, static_cast<float>(measured.width),
+                                       static_cast<float>(measured.height))
+                                : measured.visible;
+  t->fileName_ = fileName;
+  // Reloaded from the file after a context loss: no copy of the pixels is kept.
+  t->origin_ = Origin::File;
+  return t;
 }
 
 Ref<Texture2D> Texture2D::createFromDecoded(const std::string& fileName, const TextureImage& image,

@@ -58,6 +58,22 @@ bool decodePngForTexture(const void* data, std::size_t size, TextureImage* out,
                          std::string* error = nullptr);
 bool loadPngFileForTexture(const std::string& path, TextureImage* out,
                            std::string* error = nullptr);
+// Receives a texture's rows as they are decoded.
+class TextureRows {
+ public:
+  virtual ~TextureRows() = default;
+  // The size, before any row; false (with the reason) stops the decoding.
+  virtual bool begin(int width, int height, std::string* error) = 0;
+  // Rows y .. y + count - 1, premultiplied, top first, no padding.
+  virtual void rows(int y, int count, const uint8_t* pixels) = 0;
+};
+// The same decoding handed to `sink` in bands of at most `bandRows` rows, so that no buffer of
+// the whole image is needed (converted or interlaced files come in one band). `measured` gets
+// the size, opacity and visible bounds, without pixels.
+bool decodePngForTextureInBands(const void* data, std::size_t size, int bandRows, TextureRows* sink,
+                                TextureImage* measured, std::string* error = nullptr);
+bool loadPngFileForTextureInBands(const std::string& path, int bandRows, TextureRows* sink,
+                                  TextureImage* measured, std::string* error = nullptr);
 // Premultiplies RGBA8 pixels in place, telling whether every alpha is 255 and the bounds of the
 // texels with alpha above 0 (0 x 0 when there is none).
 void premultiplyAndMeasure(uint8_t* pixels, int width, int height, bool* opaque, Rect* visible);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/texture.h"
+#include "tests/render/plain_png.h"
 
 namespace eng::test {
 namespace {
@@ -123,6 +124,24 @@ Expected expectedFrom(Image straight) {
   return e;
 }
 
+// Puts the bands of a decoding together, checking that they come in order.
+struct BandCollector final : TextureRows {
+  int width = 0, next = 0, largestBand = 0;
+  std::vector<uint8_t> pixels;
+  bool begin(int w, int h, std::string*) override {
+    width = w;
+    pixels.assign(static_cast<std::size_t>(w) * h * 4, 0);
+    return true;
+  }
+  void rows(int y, int count, const uint8_t* band) override {
+    EXPECT_EQ(y, next);
+    next = y + count;
+    largestBand = std::max(largestBand, count);
+    std::memcpy(&pixels[static_cast<std::size_t>(y) * width * 4], band,
+                static_cast<std::size_t>(count) * width * 4);
+  }
+};
+
 TEST(PngForTexture, EveryColourTypeMatchesTheStraightDecoderPremultiplied) {
   struct Case {
     const char* name;
@@ -157,6 +176,46 @@ TEST(PngForTexture, EveryColourTypeMatchesTheStraightDecoderPremultiplied) {
         << c.name;
     EXPECT_EQ(got.opaque, e.opaque) << c.name;
     EXPECT_EQ(got.visible, e.visible) << c.name;
+    // In bands of 5 rows (23 = 4 x 5 + 3), and in one band larger than the image.
+    for (const int bandRows : {5, 64}) {
+      SCOPED_TRACE(std::string(c.name) + ", bands of " + std::to_string(bandRows));
+      BandCollector bands;
+      TextureImage measured;
+      ASSERT_TRUE(decodePngForTextureInBands(bytes.data(), bytes.size(), bandRows, &bands,
+                                             &measured, &error))
+          << error;
+      EXPECT_EQ(bands.next, 23) << "every row once, top first";
+      EXPECT_EQ(bands.pixels, e.premultiplied.pixels);
+      EXPECT_EQ(measured.width, 37);
+      EXPECT_EQ(measured.height, 23);
+      EXPECT_EQ(measured.opaque, e.opaque);
+      EXPECT_EQ(measured.visible, e.visible);
+      // libpng's writer states a gamma: colours to convert, which come whole.
+      EXPECT_EQ(bands.largestBand, 23);
+    }
+  }
+}
+
+// Files as the asset build writes them (no gamma to apply) come in bands of the rows asked
+// for, the last one shorter, and put together they are the whole decoding.
+TEST(PngForTexture, PlainFilesComeInBandsOfRows) {
+  for (const bool interlaced : {false, true}) {
+    SCOPED_TRACE(interlaced ? "interlaced: one band" : "plain");
+    const Image straight = art(37, 23, 3, false);
+    const std::string bytes = encodePlainPng(straight, interlaced);
+    std::string error;
+    ASSERT_FALSE(bytes.empty());
+    const Expected e = expectedFrom(straight);
+    BandCollector bands;
+    TextureImage measured;
+    ASSERT_TRUE(
+        decodePngForTextureInBands(bytes.data(), bytes.size(), 5, &bands, &measured, &error))
+        << error;
+    EXPECT_EQ(bands.next, 23);
+    EXPECT_EQ(bands.largestBand, interlaced ? 23 : 5);
+    EXPECT_EQ(bands.pixels, e.premultiplied.pixels);
+    EXPECT_EQ(measured.visible, e.visible);
+    EXPECT_FALSE(measured.opaque);
   }
 }
 

@@ -9,7 +9,9 @@
 #include "engine/render/layer_color.h"
 #include "engine/render/sprite.h"
 #include "engine/render/transition_fade.h"
+#include "engine/storage/file_utils.h"
 #include "tests/render/gl_test_support.h"
+#include "tests/render/plain_png.h"
 
 namespace eng::test {
 namespace {
@@ -61,6 +63,40 @@ TEST_F(SpriteTest, PlainSpriteDrawsItsImageCentredOnItsPosition) {
   EXPECT_EQ(pixelAt(screen, 66, 200), kBlack);
   EXPECT_EQ(pixelAt(screen, 100, 234), kBlack);
   EXPECT_EQ(red->boundingBox(), Rect(68, 168, 64, 64));
+}
+
+// A file's texture is uploaded in bands of rows as they are decoded: an image of many bands
+// (and a last short one) drawn one texel a pixel shows every row where it belongs.
+TEST_F(SpriteTest, TallImageDrawsEveryRowInPlace) {
+  constexpr int kWidth = 20, kHeight = 301;
+  Image image;
+  image.width = kWidth;
+  image.height = kHeight;
+  image.pixels.resize(static_cast<std::size_t>(kWidth) * kHeight * 4);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      uint8_t* p = image.pixel(x, y);
+      p[0] = static_cast<uint8_t>(y % 256);
+      p[1] = static_cast<uint8_t>(y / 256 * 100 + x);
+      p[2] = static_cast<uint8_t>(255 - y % 256);
+      p[3] = 255;
+    }
+  }
+  std::string error;
+  ASSERT_TRUE(writeFileAtomically(path("tall.png"), encodePlainPng(image, false), &error)) << error;
+  Ref<Scene> scene = Scene::create();
+  Ref<Sprite> s = Sprite::create("tall.png");
+  ASSERT_TRUE(s);
+  s->setAnchorPoint({0, 0});
+  s->setPosition(100, 200);
+  scene->addChild(s);
+  const Image screen = drawScene(scene);
+  for (int y = 0; y < kHeight; ++y) {
+    // The image's top row is the sprite's top, at design y 200 + kHeight - 1.
+    const Rgba got = pixelAt(screen, 105, 200 + kHeight - 1 - y);
+    const uint8_t* want = image.pixel(5, y);
+    ASSERT_EQ(got, (Rgba{want[0], want[1], want[2], 255})) << "row " << y;
+  }
 }
 
 TEST_F(SpriteTest, MissingFileGivesNoSpriteAndOneLogLine) {
