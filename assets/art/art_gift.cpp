@@ -522,11 +522,11 @@ void thumbnails(Output& out) {
 }
 
 void buttons(Output& out) {
-  struct ButtonSpec {
+  struct ButtonArt {
     Rgb base;
     std::function<void(cairo_t*, double)> draw;
   };
-  const ButtonSpec specs[] = {
+  const ButtonArt looks[] = {
       {pal::kBlue,
        [](cairo_t* cr, double m) {
          pathRoundRectC(cr, m, m - 4, 36, 28, 4);
@@ -560,7 +560,7 @@ void buttons(Output& out) {
       {pal::kPink, [](cairo_t* cr, double m) { drawSticker(cr, 2, m, m, 0.36); }},
   };
   int n = 1;
-  for (const ButtonSpec& b : specs) {
+  for (const ButtonArt& b : looks) {
     Canvas c = Canvas::local(kButton, kButton);
     const double m = kButton / 2.0;
     roundButton(c.cr(), m, m, m, b.base);

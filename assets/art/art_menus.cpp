@@ -15,13 +15,13 @@ constexpr int kScreenH = 1136;
 constexpr Pt kScreenCentre = pt(layout::kScreenCentre);
 
 // Round icon buttons: file, size, base colour, icon.
-struct RoundButtonSpec {
+struct RoundButton {
   const char* name;
   int size;
   Rgb base;
   Icon glyph;
 };
-const RoundButtonSpec kRoundButtons[] = {
+const RoundButton kRoundButtons[] = {
     {"setting_1.png", 100, pal::kBlue, Icon::Gear},
     {"setting_2.png", 100, pal::kGreen, Icon::Map},
     {"setting_3.png", 100, pal::kPink, Icon::Music},
@@ -36,7 +36,7 @@ const RoundButtonSpec kRoundButtons[] = {
     {"Rate_Close_Button.png", 90, pal::kRed, Icon::Close},
 };
 
-void roundIconButton(Output& out, const RoundButtonSpec& b) {
+void roundIconButton(Output& out, const RoundButton& b) {
   Canvas c = Canvas::local(b.size, b.size);
   const double r = b.size / 2.0;
   roundButton(c.cr(), r, r, r, b.base);
@@ -225,16 +225,17 @@ void mainMenu(Output& out) {
 // Level map: five medallions along a snowy path. Level 3's point lies so near the right edge
 // that a medallion centred on it runs off the screen: its medallion is drawn `shift` units to
 // the left of the point, in a canvas wide enough to hold it, and its badge sits on its left.
-struct LevelSpec {
+struct LevelMedallion {
   Pt pos;
   Rgb ring;
   double shift;
 };
-const LevelSpec kLevels[layout::kLevelCount] = {{pt(layout::kLevelButtons[0]), pal::kPink, 0},
-                                                {pt(layout::kLevelButtons[1]), pal::kPurple, 0},
-                                                {pt(layout::kLevelButtons[2]), pal::kBlue, -20},
-                                                {pt(layout::kLevelButtons[3]), pal::kRed, 0},
-                                                {pt(layout::kLevelButtons[4]), pal::kGreen, 0}};
+const LevelMedallion kLevels[layout::kLevelCount] = {
+    {pt(layout::kLevelButtons[0]), pal::kPink, 0},
+    {pt(layout::kLevelButtons[1]), pal::kPurple, 0},
+    {pt(layout::kLevelButtons[2]), pal::kBlue, -20},
+    {pt(layout::kLevelButtons[3]), pal::kRed, 0},
+    {pt(layout::kLevelButtons[4]), pal::kGreen, 0}};
 constexpr int kLevelSize = 180;
 
 void levelPicture(cairo_t* cr, int level, double x, double y, double s) {
@@ -320,22 +321,22 @@ void levelMap(Output& out) {
     c.save(out, "Level_Bg.png");
   }
   for (int n = 1; n <= 5; ++n) {
-    const LevelSpec& spec = kLevels[n - 1];
-    const int width = kLevelSize + 2 * static_cast<int>(std::fabs(spec.shift));
+    const LevelMedallion& medallion = kLevels[n - 1];
+    const int width = kLevelSize + 2 * static_cast<int>(std::fabs(medallion.shift));
     Canvas c = Canvas::local(width, kLevelSize);
     cairo_t* cr = c.cr();
     const double m = kLevelSize / 2.0;
-    const double cx = width / 2.0 + spec.shift;
+    const double cx = width / 2.0 + medallion.shift;
     softShadow(cr, cx, m - 6, m * 0.92, m * 0.86, 0.3);
     pathCircle(cr, cx, m, m - 6);
     fillRgb(cr, pal::kSnow);
     pathCircle(cr, cx, m, m - 16);
-    fillRadial(cr, cx - 20, m + 25, m, lighter(spec.ring, 0.5), spec.ring);
+    fillRadial(cr, cx - 20, m + 25, m, lighter(medallion.ring, 0.5), medallion.ring);
     pathCircle(cr, cx, m, m - 30);
     fillRadial(cr, cx - 15, m + 20, m, pal::kSnow, pal::kIce);
     levelPicture(cr, n, cx, m - 6, 52);
     // The level number on a gold badge, on the side that stays on the screen.
-    const double badgeX = cx + (spec.shift < 0 ? -52 : 52);
+    const double badgeX = cx + (medallion.shift < 0 ? -52 : 52);
     pathCircle(cr, badgeX, m + 52, 26);
     fillKeepRgb(cr, pal::kGold);
     strokeRgb(cr, pal::kSnow, 5);
@@ -405,7 +406,7 @@ void rateUs(Output& out) {
 }  // namespace
 
 void generateMenus(Output& out) {
-  for (const RoundButtonSpec& b : kRoundButtons) {
+  for (const RoundButton& b : kRoundButtons) {
     roundIconButton(out, b);
   }
   thumbNone(out);
