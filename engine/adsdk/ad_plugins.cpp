@@ -51,9 +51,13 @@ class AudienceCheck {
   std::optional<AdAudience> audience_;
 };
 
-class GuardedAdMob final : public AdMob {
+// What every guarded plug-in shares: the installed plug-in (an inert one until then), and its
+// audience, which must come before it is started or asked.
+template <class Plugin, class Inert>
+class Guarded : public Plugin {
  public:
-  void install(AdMob* plugin) {
+  explicit Guarded(const char* network) : check_(network) {}
+  void install(Plugin* plugin) {
     plugin_ = plugin;
     check_.forget();
   }
@@ -67,6 +71,21 @@ class GuardedAdMob final : public AdMob {
     if (!check_.refuses("init", ""))
       target().init();
   }
+
+ protected:
+  Plugin& target() {
+    static Inert inert;
+    return plugin_ ? *plugin_ : inert;
+  }
+  AudienceCheck check_;
+
+ private:
+  Plugin* plugin_ = nullptr;
+};
+
+class GuardedAdMob final : public Guarded<AdMob, InertAdMob> {
+ public:
+  GuardedAdMob() : Guarded("AdMob") {}
   void setListener(AdMobListener* listener) override { target().setListener(listener); }
   void cache(const std::string& name) override {
     if (!check_.refuses("cache", name))
@@ -82,32 +101,11 @@ class GuardedAdMob final : public AdMob {
   float bannerHeightInPixels(const std::string& name) override {
     return target().bannerHeightInPixels(name);
   }
-
- private:
-  AdMob& target() {
-    static InertAdMob inert;
-    return plugin_ ? *plugin_ : inert;
-  }
-  AdMob* plugin_ = nullptr;
-  AudienceCheck check_{"AdMob"};
 };
 
-class GuardedUnityAds final : public UnityAds {
+class GuardedUnityAds final : public Guarded<UnityAds, InertUnityAds> {
  public:
-  void install(UnityAds* plugin) {
-    plugin_ = plugin;
-    check_.forget();
-  }
-  const std::optional<AdAudience>& audience() const { return check_.audience(); }
-
-  void setAudience(const AdAudience& audience) override {
-    target().setAudience(audience);
-    check_.given(audience);
-  }
-  void init() override {
-    if (!check_.refuses("init", ""))
-      target().init();
-  }
+  GuardedUnityAds() : Guarded("Unity Ads") {}
   void setListener(UnityAdsListener* listener) override { target().setListener(listener); }
   bool isReady(const std::string& placement) override {
     return !check_.refuses("isReady", placement) && target().isReady(placement);
@@ -116,14 +114,6 @@ class GuardedUnityAds final : public UnityAds {
     if (!check_.refuses("show", placement))
       target().show(placement);
   }
-
- private:
-  UnityAds& target() {
-    static InertUnityAds inert;
-    return plugin_ ? *plugin_ : inert;
-  }
-  UnityAds* plugin_ = nullptr;
-  AudienceCheck check_{"Unity Ads"};
 };
 
 GuardedAdMob& guardedAdMob() {
