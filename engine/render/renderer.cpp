@@ -605,38 +605,17 @@ bool Renderer::addRectQuadLong(float globalZ, Texture2D* texture, ProgramState* 
                                const AffineTransform& nodeToWorld, const Quad* asked,
                                RefCounted* keepAlive, bool opaque) {
   Pass& pass = openPasses_.empty() ? submissionPass() : *openPasses_.back();
-  // Content to clip space in one step: the pass's design-to-clip scale and offset after
-  // nodeToWorld.
-  const float sx = pass.scaleX, sy = pass.scaleY;
-  const float a = sx * nodeToWorld.a, b = sy * nodeToWorld.b;
-  const float c = sx * nodeToWorld.c, d = sy * nodeToWorld.d;
-  const float tx = sx * nodeToWorld.tx + pass.offsetX, ty = sy * nodeToWorld.ty + pass.offsetY;
-  // A rectangle's corners share their terms: left and right x, bottom and top y.
-  const float ax0 = a * quad.bl.x, ax1 = a * quad.br.x, bx0 = b * quad.bl.x, bx1 = b * quad.br.x;
-  const float cy0 = c * quad.bl.y + tx, cy1 = c * quad.tl.y + tx;
-  const float dy0 = d * quad.bl.y + ty, dy1 = d * quad.tl.y + ty;
-  // The pass shows clip space [-1, 1]; touching its edge counts as inside, as in isVisible.
-  // (Rounding is monotonic, so the box of the sums is the sum of the terms' boxes.)
-  if (std::max(ax0, ax1) + std::max(cy0, cy1) < -1.0f ||
-      std::min(ax0, ax1) + std::min(cy0, cy1) > 1.0f ||
-      std::max(bx0, bx1) + std::max(dy0, dy1) < -1.0f ||
-      std::min(bx0, bx1) + std::min(dy0, dy1) > 1.0f) {
+  const AffineTransform m =
+      clipTransform(pass.scaleX, pass.scaleY, pass.offsetX, pass.offsetY, nodeToWorld);
+  const ClipCorners corners(quad, m);
+  if (corners.outside()) {
     ++stats_.culled;
     return false;
   }
-  Quad& q = pass.quads.emplace_back(quad);
-  q.bl.x = ax0 + cy0;
-  q.bl.y = bx0 + dy0;
-  q.br.x = ax1 + cy0;
-  q.br.y = bx1 + dy0;
-  q.tl.x = ax0 + cy1;
-  q.tl.y = bx0 + dy1;
-  q.tr.x = ax1 + cy1;
-  q.tr.y = bx1 + dy1;
+  corners.writeTo(pass.quads.emplace_back(quad));
   uint32_t askedAt = UINT32_MAX;
   if (observer_ && asked) {
     askedAt = static_cast<uint32_t>(pass.asked.size());
-    const AffineTransform m{a, b, c, d, tx, ty};
     Quad whole = *asked;
     for (Vertex* v : {&whole.bl, &whole.br, &whole.tl, &whole.tr}) {
       const Vec2 p = m.apply({v->x, v->y});
@@ -932,29 +911,34 @@ void Renderer::drawSpan(BatchState& bs, Pass& pass, std::size_t from, std::size_
       glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
       glClear(GL_COLOR_BUFFER_BIT);
     }
-    for (std::size_t k = from; k < to; ++k) {
-      const Command& c = pass.commands[pass.order[k]];
-      switch (c.kind) {
-        case Command::Kind::Quads:
-          if (k >= firstSeen)
-            queueQuads(bs, pass, c);
-          else if (b == 0)
-            stats_.coveredQuads += static_cast<int>(c.count);
-          break;
-        case Command::Kind::Clear:
-          runClear(bs, pass, c);
-          break;
-        case Command::Kind::Clip:
-          runClip(bs, pass, c);
-          break;
-        case Command::Kind::Custom:
-        case Command::Kind::Pass:
-          break;  // run between spans
-      }
-    }
+    runSpanCommands(bs, pass, from, to, firstSeen, b == 0);
     interrupt(bs);  // the next box has another scissor
   }
   damageBox_ = nullptr;
+}
+
+void Renderer::runSpanCommands(BatchState& bs, Pass& pass, std::size_t from, std::size_t to,
+                               std::size_t firstSeen, bool countCovered) {
+  for (std::size_t k = from; k < to; ++k) {
+    const Command& c = pass.commands[pass.order[k]];
+    switch (c.kind) {
+      case Command::Kind::Quads:
+        if (k >= firstSeen)
+          queueQuads(bs, pass, c);
+        else if (countCovered)
+          stats_.coveredQuads += static_cast<int>(c.count);
+        break;
+      case Command::Kind::Clear:
+        runClear(bs, pass, c);
+        break;
+      case Command::Kind::Clip:
+        runClip(bs, pass, c);
+        break;
+      case Command::Kind::Custom:
+      case Command::Kind::Pass:
+        break;  // run between spans
+    }
+  }
 }
 
 void Renderer::drawMaskedSpan(BatchState& bs, Pass& pass, std::size_t from, std::size_t to,
@@ -976,26 +960,7 @@ void Renderer::drawMaskedSpan(BatchState& bs, Pass& pass, std::size_t from, std:
     clearWithin(bs, clearColor_, GL_COLOR_BUFFER_BIT);
   drawStencilMask(bs, pass, from, to);
   applyClip(bs.clipBase);
-  for (std::size_t k = from; k < to; ++k) {
-    const Command& c = pass.commands[pass.order[k]];
-    switch (c.kind) {
-      case Command::Kind::Quads:
-        if (k >= firstSeen)
-          queueQuads(bs, pass, c);
-        else
-          stats_.coveredQuads += static_cast<int>(c.count);
-        break;
-      case Command::Kind::Clear:
-        runClear(bs, pass, c);
-        break;
-      case Command::Kind::Clip:
-        runClip(bs, pass, c);
-        break;
-      case Command::Kind::Custom:
-      case Command::Kind::Pass:
-        break;  // run between spans
-    }
-  }
+  runSpanCommands(bs, pass, from, to, firstSeen, true);
   interrupt(bs);
   glDisable(GL_STENCIL_TEST);
   masked_ = false;

@@ -249,6 +249,51 @@ class Renderer {
   void addClear(float globalZ, Color4F color);
 
  private:
+  // Content to clip space in one step: the pass's design-to-clip scale and offset after
+  // nodeToWorld.
+  static AffineTransform clipTransform(float scaleX, float scaleY, float offsetX, float offsetY,
+                                       const AffineTransform& nodeToWorld) {
+    return {scaleX * nodeToWorld.a,
+            scaleY * nodeToWorld.b,
+            scaleX * nodeToWorld.c,
+            scaleY * nodeToWorld.d,
+            scaleX * nodeToWorld.tx + offsetX,
+            scaleY * nodeToWorld.ty + offsetY};
+  }
+  // A rectangle's corners in clip space, from the terms they share: left and right x, bottom
+  // and top y.
+  struct ClipCorners {
+    ClipCorners(const Quad& quad, const AffineTransform& m)
+        : ax0(m.a * quad.bl.x),
+          ax1(m.a * quad.br.x),
+          bx0(m.b * quad.bl.x),
+          bx1(m.b * quad.br.x),
+          cy0(m.c * quad.bl.y + m.tx),
+          cy1(m.c * quad.tl.y + m.tx),
+          dy0(m.d * quad.bl.y + m.ty),
+          dy1(m.d * quad.tl.y + m.ty) {}
+    // Wholly outside the pass's clip space [-1, 1] (touching its edge counts as inside, as in
+    // isVisible; rounding is monotonic, so the box of the sums is the sum of the terms' boxes).
+    bool outside() const {
+      const float axMin = ax0 < ax1 ? ax0 : ax1, axMax = ax0 < ax1 ? ax1 : ax0;
+      const float bxMin = bx0 < bx1 ? bx0 : bx1, bxMax = bx0 < bx1 ? bx1 : bx0;
+      const float cyMin = cy0 < cy1 ? cy0 : cy1, cyMax = cy0 < cy1 ? cy1 : cy0;
+      const float dyMin = dy0 < dy1 ? dy0 : dy1, dyMax = dy0 < dy1 ? dy1 : dy0;
+      return axMax + cyMax < -1.0f || axMin + cyMin > 1.0f || bxMax + dyMax < -1.0f ||
+             bxMin + dyMin > 1.0f;
+    }
+    void writeTo(Quad& q) const {
+      q.bl.x = ax0 + cy0;
+      q.bl.y = bx0 + dy0;
+      q.br.x = ax1 + cy0;
+      q.br.y = bx1 + dy0;
+      q.tl.x = ax0 + cy1;
+      q.tl.y = bx0 + dy1;
+      q.tr.x = ax1 + cy1;
+      q.tr.y = bx1 + dy1;
+    }
+    float ax0, ax1, bx0, bx1, cy0, cy1, dy0, dy1;
+  };
   // The short way of addRectQuad, inline in the sprites' draw: open while a pass of the frame
   // takes submissions and no observer watches. `runCount` is the count of the pass's last
   // command while more quads drawn alike may join it.
@@ -310,6 +355,10 @@ class Renderer {
   // Commands [from, to) of the pass's order (quads, clears, clips) once per damaged box.
   void drawSpan(BatchState& bs, Pass& pass, std::size_t from, std::size_t to, std::size_t firstSeen,
                 bool clearFirst, bool partial);
+  // The span's quads, clears and clips in order; quads before `firstSeen` lie under an opaque
+  // quad over the whole pass and are only counted (once per span: `countCovered`).
+  void runSpanCommands(BatchState& bs, Pass& pass, std::size_t from, std::size_t to,
+                       std::size_t firstSeen, bool countCovered);
   // Many boxes: marked in the stencil, then the span drawn once within their bounds.
   void drawMaskedSpan(BatchState& bs, Pass& pass, std::size_t from, std::size_t to,
                       std::size_t firstSeen, bool clearFirst);
@@ -392,36 +441,13 @@ inline bool Renderer::addRectQuad(float globalZ, Texture2D* texture, ProgramStat
   if (!l.quads || keepAlive)
     return addRectQuadLong(globalZ, texture, state, blend, quad, nodeToWorld, asked, keepAlive,
                            opaque);
-  // Content to clip space in one step: the pass's design-to-clip scale and offset after
-  // nodeToWorld.
-  const float a = l.scaleX * nodeToWorld.a, b = l.scaleY * nodeToWorld.b;
-  const float c = l.scaleX * nodeToWorld.c, d = l.scaleY * nodeToWorld.d;
-  const float tx = l.scaleX * nodeToWorld.tx + l.offsetX;
-  const float ty = l.scaleY * nodeToWorld.ty + l.offsetY;
-  // A rectangle's corners share their terms: left and right x, bottom and top y.
-  const float ax0 = a * quad.bl.x, ax1 = a * quad.br.x, bx0 = b * quad.bl.x, bx1 = b * quad.br.x;
-  const float cy0 = c * quad.bl.y + tx, cy1 = c * quad.tl.y + tx;
-  const float dy0 = d * quad.bl.y + ty, dy1 = d * quad.tl.y + ty;
-  // The pass shows clip space [-1, 1]; touching its edge counts as inside, as in isVisible.
-  // (Rounding is monotonic, so the box of the sums is the sum of the terms' boxes.)
-  const float axMin = ax0 < ax1 ? ax0 : ax1, axMax = ax0 < ax1 ? ax1 : ax0;
-  const float bxMin = bx0 < bx1 ? bx0 : bx1, bxMax = bx0 < bx1 ? bx1 : bx0;
-  const float cyMin = cy0 < cy1 ? cy0 : cy1, cyMax = cy0 < cy1 ? cy1 : cy0;
-  const float dyMin = dy0 < dy1 ? dy0 : dy1, dyMax = dy0 < dy1 ? dy1 : dy0;
-  if (axMax + cyMax < -1.0f || axMin + cyMin > 1.0f || bxMax + dyMax < -1.0f ||
-      bxMin + dyMin > 1.0f) {
+  const ClipCorners corners(quad,
+                            clipTransform(l.scaleX, l.scaleY, l.offsetX, l.offsetY, nodeToWorld));
+  if (corners.outside()) {
     ++stats_.culled;
     return false;
   }
-  Quad& q = l.quads->emplace_back(quad);
-  q.bl.x = ax0 + cy0;
-  q.bl.y = bx0 + dy0;
-  q.br.x = ax1 + cy0;
-  q.br.y = bx1 + dy0;
-  q.tl.x = ax0 + cy1;
-  q.tl.y = bx0 + dy1;
-  q.tr.x = ax1 + cy1;
-  q.tr.y = bx1 + dy1;
+  corners.writeTo(l.quads->emplace_back(quad));
   ++stats_.quadCommands;
   ++stats_.submittedQuads;
   // Large opaque art may be drawn unblended: filed on its own.
