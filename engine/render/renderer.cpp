@@ -263,6 +263,11 @@ struct Renderer::ScreenDamage {
   // whether this frame's boxes are drawn through the stencil mask.
   GLint stencilBits = -1;
   bool masked = false;
+  // The value this frame's boxes are marked with in the stencil: each masked frame in a row
+  // takes the next one, so that the marks of the frames before need no clearing (a clear
+  // within a scissor box costs llvmpipe a pass over every pixel in it). 0: the whole stencil
+  // is cleared first.
+  GLint stencilMark = 0;
 };
 
 Renderer::Renderer() : screen_(std::make_unique<ScreenDamage>()) {
@@ -279,6 +284,7 @@ Renderer::Renderer() : screen_(std::make_unique<ScreenDamage>()) {
 void Renderer::invalidateScreen() {
   screen_->known = false;
   screen_->stencilBits = -1;
+  screen_->stencilMark = 0;
 }
 
 Renderer::~Renderer() {
@@ -971,13 +977,25 @@ void Renderer::drawMaskedSpan(BatchState& bs, Pass& pass, std::size_t from, std:
 // test on: the span's quads then draw within the boxes only, in one draw call per batch.
 void Renderer::drawStencilMask(BatchState& bs, const Pass& pass, std::size_t from, std::size_t to) {
   const ClipBox& all = maskBounds_;
+  ScreenDamage& sd = *screen_;
+  glStencilMask(0xFF);
+  // Only a framebuffer of our own keeps its stencil from frame to frame (a window's may be
+  // lost at every swap); elsewhere every masked frame starts from a cleared stencil.
+  const GLint lastMark = (1 << std::min<GLint>(sd.stencilBits, 8)) - 1;
+  if (sd.stencilMark <= 0 || sd.stencilMark >= lastMark || screenFbo_ == 0) {
+    // Unscissored, with the depth beside it: the whole buffer at once.
+    glDisable(GL_SCISSOR_TEST);
+    glClearStencil(0);
+    glClearDepthf(1);
+    glClear(GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    sd.stencilMark = 1;
+  } else {
+    ++sd.stencilMark;
+  }
   glEnable(GL_SCISSOR_TEST);
   glScissor(all.x, all.y, all.w, all.h);
-  glStencilMask(0xFF);
-  glClearStencil(0);
-  glClear(GL_STENCIL_BUFFER_BIT);
   glEnable(GL_STENCIL_TEST);
-  glStencilFunc(GL_ALWAYS, 1, 0xFF);
+  glStencilFunc(GL_ALWAYS, sd.stencilMark, 0xFF);
   glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   batchVertices_.clear();
@@ -1008,7 +1026,7 @@ void Renderer::drawStencilMask(BatchState& bs, const Pass& pass, std::size_t fro
   ++stats_.drawCalls;
   batchVertices_.clear();
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glStencilFunc(GL_EQUAL, 1, 0xFF);
+  glStencilFunc(GL_EQUAL, sd.stencilMark, 0xFF);
   glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
   bs.known = bs.blendFuncKnown = false;  // texture, program and blend as set here
 }
@@ -1191,8 +1209,13 @@ bool Renderer::trackScreen(Pass& pass, std::size_t firstSeen) {
     sd.damage.reduceTo(kScissorBoxes);
   if (!whole && static_cast<double>(sd.damage.area()) > kWholeFrameShare * screenPixels)
     whole = true;
+  // A whole frame may leave other values in the stencil (a custom command's drawing); frames
+  // drawn box by box with the scissor, or not at all, leave it as it was.
+  if (whole)
+    sd.stencilMark = 0;
   std::swap(sd.before, sd.now);
-  sd.known = true;
+  // What a custom command drew is in no list: the next frame cannot tell where it was.
+  sd.known = !unknowable;
   sd.fbo = t.fbo;
   sd.width = t.widthPixels;
   sd.height = t.heightPixels;

@@ -2,6 +2,7 @@
 // one, into the screen that keeps the rest. Whatever changed, the screen must then hold exactly
 // the picture a whole frame draws.
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -316,6 +317,109 @@ TEST_F(DamageTest, EveryKindOfChangeLeavesTheWholeFramesPicture) {
         EXPECT_EQ(difference(tracked.screens[f], whole.screens[f]), "") << "frame " << f;
     }
   }
+}
+
+// Leaves every stencil value in places all over the screen (cells of each value in turn), as
+// any drawing of a custom command may.
+class StencilScribble : public Node {
+ public:
+  void draw(Renderer& renderer, const AffineTransform&) override {
+    renderer.addCustomCommand(0, [](Renderer&) {
+      constexpr int kValues = 256, kCell = 16;
+      glEnable(GL_SCISSOR_TEST);
+      glStencilMask(0xFF);
+      int value = 0;
+      for (int y = 0; y < kViewHeight; y += kCell) {
+        for (int x = 0; x < kViewWidth; x += kCell) {
+          glScissor(x, y, kCell, kCell);
+          glClearStencil(value++ % kValues);
+          glClear(GL_STENCIL_BUFFER_BIT);
+        }
+      }
+      glDisable(GL_SCISSOR_TEST);
+    });
+  }
+};
+
+// Each masked frame marks its boxes in the stencil with the next value instead of clearing
+// the marks of the frames before; marks left by anything else must never pass for its own.
+TEST_F(DamageTest, StencilMarksOfEarlierFramesNeverLetAFrameDrawOutsideItsBoxes) {
+  struct Case {
+    const char* name;
+    int before;      // masked frames before
+    bool scribbled;  // then frames with a custom command that writes the stencil
+    int after;       // then masked frames in a row
+  };
+  const std::vector<Case> cases = {
+      {"a few frames", 0, false, 3},
+      {"a custom command between masked frames", 2, true, 3},
+      {"more frames in a row than the stencil has values", 0, false, 300},
+  };
+  Renderer& r = view().renderer();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w = build();
+    std::vector<Vec2> home;
+    for (const Ref<Sprite>& flake : w.flakes)
+      home.push_back(flake->position());
+    int frame = 0, masked = 0;
+    // Round a small circle each: they stay on screen however many frames are played, and
+    // each frame's boxes lie elsewhere than the boxes a few frames before.
+    const auto snowfall = [&] {
+      ++frame;
+      const float turn = static_cast<float>(frame) * 0.3f;
+      for (std::size_t k = 0; k < w.flakes.size(); ++k)
+        w.flakes[k]->setPosition(home[k] + Vec2{25 * std::cos(turn), 25 * std::sin(turn)});
+      const Image screen = drawScene(w.scene);
+      const FrameStats& st = r.lastFrameStats();
+      masked += st.redrawnPixels > 0 && st.redrawnPixels < kScreenPixels / 4;
+      return screen;
+    };
+    drawScene(w.scene);
+    drawScene(w.scene);
+    for (int f = 0; f < c.before; ++f)
+      snowfall();
+    if (c.scribbled) {
+      Ref<StencilScribble> scribble = make<StencilScribble>();
+      w.scene->addChild(scribble);
+      drawScene(w.scene);
+      drawScene(w.scene);
+      scribble->removeFromParent();
+      drawScene(w.scene);
+    }
+    masked = 0;
+    Image tracked;
+    for (int f = 0; f < c.after; ++f)
+      tracked = snowfall();
+    EXPECT_EQ(masked, c.after);
+    EXPECT_EQ(difference(tracked, wholeFrame(w.scene)), "");
+    Director::instance().reset();
+  }
+}
+
+// Paints a box of the screen with GL of its own.
+class CustomPainter : public Node {
+ public:
+  void draw(Renderer& renderer, const AffineTransform&) override {
+    renderer.addCustomCommand(0, [](Renderer&) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(50, 60, 70, 80);
+      glClearColor(0.3f, 0.9f, 0.5f, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glDisable(GL_SCISSOR_TEST);
+    });
+  }
+};
+
+TEST_F(DamageTest, WhatACustomCommandDrewGoesWithIt) {
+  World w = build();
+  Ref<CustomPainter> painter = make<CustomPainter>();
+  w.scene->addChild(painter);
+  drawScene(w.scene);
+  drawScene(w.scene);
+  painter->removeFromParent();
+  const Image tracked = drawScene(w.scene);
+  EXPECT_EQ(difference(tracked, wholeFrame(w.scene)), "");
 }
 
 // Watches the draw list and does nothing with it; while one watches, the renderer takes every
