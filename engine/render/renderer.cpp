@@ -417,6 +417,15 @@ void Renderer::refreshLane() {
   lane_.scaleY = p.scaleY;
   lane_.offsetX = p.offsetX;
   lane_.offsetY = p.offsetY;
+  if (p.scaleX != laneScaleX_ || p.scaleY != laneScaleY_ || p.offsetX != laneOffsetX_ ||
+      p.offsetY != laneOffsetY_ || laneProjection_ == 0) {
+    laneScaleX_ = p.scaleX;
+    laneScaleY_ = p.scaleY;
+    laneOffsetX_ = p.offsetX;
+    laneOffsetY_ = p.offsetY;
+    ++laneProjection_;
+  }
+  lane_.projection = laneProjection_;
   if (!p.commands.empty())
     setLaneRun(p.commands.back());
 }

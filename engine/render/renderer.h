@@ -188,10 +188,30 @@ class Renderer {
   // go straight to the pass's clip space, and it is culled on its clip-space box (false,
   // counted as culled, when it lies wholly outside the pass). `asked`, also in content space:
   // what a draw-list observer sees instead (see above).
+  //
+  // `cache` (optional, the submitter's own) keeps the quad in clip space and whether it was
+  // culled: the next submission with the same `worldVersion` (not 0; see
+  // Node::worldVersionOf) into a pass of the same projection copies it instead. The
+  // submitter invalidates it whenever `quad` changes.
+  struct ClipQuadCache {
+    Quad clip;
+    uint64_t worldVersion = 0;  // 0: nothing kept
+    uint64_t projection = 0;
+    bool outside = false;
+    void invalidate() { worldVersion = 0; }
+  };
   inline bool addRectQuad(float globalZ, Texture2D* texture, ProgramState* state, BlendFunc blend,
                           const Quad& quad, const AffineTransform& nodeToWorld,
                           const Quad* asked = nullptr, RefCounted* keepAlive = nullptr,
-                          bool opaque = false);
+                          bool opaque = false, ClipQuadCache* cache = nullptr,
+                          uint64_t worldVersion = 0);
+  // The short way of a submission whose `cache` holds (kept for `worldVersion` in this
+  // projection): the kept quad is copied, or counted as culled again. False, having done
+  // nothing, when the cache does not hold or the quad cannot be added inline: then
+  // addRectQuad.
+  inline bool addKeptRectQuad(float globalZ, Texture2D* texture, ProgramState* state,
+                              BlendFunc blend, const ClipQuadCache& cache, uint64_t worldVersion,
+                              bool opaque);
   bool hasDrawListObserver() const { return observer_ != nullptr; }
   // Runs `command` at its place in the sorted order, after the quads before it are drawn.
   void addCustomCommand(float globalZ, CustomCommand command);
@@ -300,12 +320,17 @@ class Renderer {
   struct QuadLane {
     std::vector<Quad>* quads = nullptr;  // the open pass's; null: take the long way
     float scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
+    // Names the scale and offset above: a new number whenever they change.
+    uint64_t projection = 0;
     uint32_t* runCount = nullptr;
     float runZ = 0;
     const Texture2D* runTexture = nullptr;
     const ProgramState* runState = nullptr;
     BlendFunc runBlend;
   };
+  // Files the quad just appended to the lane: more of the run, or a command of its own.
+  inline void fileLaneSubmission(float globalZ, Texture2D* texture, ProgramState* state,
+                                 BlendFunc blend, bool opaque);
   bool addRectQuadLong(float globalZ, Texture2D* texture, ProgramState* state, BlendFunc blend,
                        const Quad& quad, const AffineTransform& nodeToWorld, const Quad* asked,
                        RefCounted* keepAlive, bool opaque);
@@ -420,6 +445,9 @@ class Renderer {
   const Pass* drawingPass_ = nullptr;
   DrawListObserver* observer_ = nullptr;
   QuadLane lane_;
+  // The projection of the last lane opened, and its number.
+  float laneScaleX_ = 0, laneScaleY_ = 0, laneOffsetX_ = 0, laneOffsetY_ = 0;
+  uint64_t laneProjection_ = 0;
   bool measureFill_ = false;
   // Inside drawFrame, whose screen pass is drawn before it returns.
   bool inFrame_ = false;
@@ -436,18 +464,63 @@ class Renderer {
 inline bool Renderer::addRectQuad(float globalZ, Texture2D* texture, ProgramState* state,
                                   BlendFunc blend, const Quad& quad,
                                   const AffineTransform& nodeToWorld, const Quad* asked,
-                                  RefCounted* keepAlive, bool opaque) {
+                                  RefCounted* keepAlive, bool opaque, ClipQuadCache* cache,
+                                  uint64_t worldVersion) {
   QuadLane& l = lane_;
   if (!l.quads || keepAlive)
     return addRectQuadLong(globalZ, texture, state, blend, quad, nodeToWorld, asked, keepAlive,
                            opaque);
-  const ClipCorners corners(quad,
-                            clipTransform(l.scaleX, l.scaleY, l.offsetX, l.offsetY, nodeToWorld));
-  if (corners.outside()) {
-    ++stats_.culled;
-    return false;
+  if (cache && worldVersion != 0 && cache->worldVersion == worldVersion &&
+      cache->projection == l.projection) {
+    if (cache->outside) {
+      ++stats_.culled;
+      return false;
+    }
+    l.quads->push_back(cache->clip);
+  } else {
+    const ClipCorners corners(quad,
+                              clipTransform(l.scaleX, l.scaleY, l.offsetX, l.offsetY, nodeToWorld));
+    const bool outside = corners.outside();
+    if (cache) {
+      cache->worldVersion = worldVersion;
+      cache->projection = l.projection;
+      cache->outside = outside;
+    }
+    if (outside) {
+      ++stats_.culled;
+      return false;
+    }
+    Quad& q = l.quads->emplace_back(quad);
+    corners.writeTo(q);
+    if (cache)
+      cache->clip = q;
   }
-  corners.writeTo(l.quads->emplace_back(quad));
+  fileLaneSubmission(globalZ, texture, state, blend, opaque);
+  return true;
+}
+
+inline bool Renderer::addKeptRectQuad(float globalZ, Texture2D* texture, ProgramState* state,
+                                      BlendFunc blend, const ClipQuadCache& cache,
+                                      uint64_t worldVersion, bool opaque) {
+  QuadLane& l = lane_;
+  if (!l.quads || worldVersion == 0 || cache.worldVersion != worldVersion ||
+      cache.projection != l.projection)
+    return false;
+  if (cache.outside) {
+    ++stats_.culled;
+    return true;
+  }
+  std::vector<Quad>& quads = *l.quads;
+  if (quads.size() == quads.capacity())
+    return false;  // growing is the long way's
+  quads.push_back(cache.clip);
+  fileLaneSubmission(globalZ, texture, state, blend, opaque);
+  return true;
+}
+
+inline void Renderer::fileLaneSubmission(float globalZ, Texture2D* texture, ProgramState* state,
+                                         BlendFunc blend, bool opaque) {
+  QuadLane& l = lane_;
   ++stats_.quadCommands;
   ++stats_.submittedQuads;
   // Large opaque art may be drawn unblended: filed on its own.
@@ -456,10 +529,9 @@ inline bool Renderer::addRectQuad(float globalZ, Texture2D* texture, ProgramStat
   if (l.runCount && !mayBeOpaque && l.runZ == globalZ && l.runTexture == texture &&
       l.runState == state && l.runBlend == blend) {
     ++*l.runCount;
-    return true;
+    return;
   }
   fileLaneQuad(globalZ, texture, state, blend, opaque);
-  return true;
 }
 
 // What the director runs when it lets go of a scene (installed by Renderer::installInto):

@@ -108,6 +108,7 @@ bool Sprite::setTexture(const std::string& fileName) {
 }
 
 void Sprite::setTexture(Texture2D* texture) {
+  clipCache_.invalidate();
   texture_ = Ref<Texture2D>(texture);
   updateTexCoords();
 }
@@ -219,6 +220,7 @@ void Sprite::updateTexCoords() {
 }
 
 void Sprite::updateDrawnQuad() {
+  clipCache_.invalidate();
   drawn_ = quad_;
   drawsNothing_ = false;
   if (trimmed_) {
@@ -279,6 +281,7 @@ void Sprite::updateDrawnQuad() {
 }
 
 void Sprite::updateColor() {
+  clipCache_.invalidate();
   const unsigned a = displayedOpacity();
   const Color3B c = displayedColor();
   const auto mul = [a](uint8_t v) { return static_cast<uint8_t>((v * a + 127) / 255); };
@@ -297,6 +300,15 @@ void Sprite::updateColor() {
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+  // Nothing changed since the last submission (the cache is kept only for a quad that was
+  // submitted inline, and invalidated by every change below): one copy.
+  if (renderer.addKeptRectQuad(globalZOrder(), texture_.get(), programState_.get(), blend_,
+                               clipCache_, worldVersionOf(nodeToWorld), opaqueArt_))
+    return;
+  submit(renderer, nodeToWorld);
+}
+
+void Sprite::submit(Renderer& renderer, const AffineTransform& nodeToWorld) {
   if (!texture_ || drawsNothing_)
     return;
   // Fully transparent quads of the standard kind change no pixel; other blends (the eraser)
@@ -308,7 +320,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
   RefCounted* keepAlive = programState_ ? this : nullptr;
   renderer.addRectQuad(globalZOrder(), texture_.get(), programState_.get(), blend_, drawn_,
                        nodeToWorld, renderer.hasDrawListObserver() ? &quad_ : nullptr, keepAlive,
-                       opaqueArt_);
+                       opaqueArt_, &clipCache_, worldVersionOf(nodeToWorld));
 }
 
 }  // namespace eng

@@ -71,10 +71,16 @@ class Sprite : public Node {
   bool isFlippedY() const { return flipY_; }
 
   BlendFunc blendFunc() const { return blend_; }
-  void setBlendFunc(BlendFunc blend) { blend_ = blend; }
+  void setBlendFunc(BlendFunc blend) {
+    blend_ = blend;
+    clipCache_.invalidate();  // whether a transparent quad draws depends on it
+  }
   // Null: the standard program, no uniforms (such sprites batch with each other).
   ProgramState* programState() const { return programState_.get(); }
-  void setProgramState(Ref<ProgramState> state) { programState_ = std::move(state); }
+  void setProgramState(Ref<ProgramState> state) {
+    programState_ = std::move(state);
+    clipCache_.invalidate();  // drawn with a state, the sprite takes the long way
+  }
 
   // The quad in content space (positions in design units, colours premultiplied).
   const Quad& quad() const { return quad_; }
@@ -89,6 +95,8 @@ class Sprite : public Node {
   void updateColor() override;
 
  private:
+  // The whole submission, when the kept quad does not hold.
+  [[gnu::noinline]] void submit(Renderer& renderer, const AffineTransform& nodeToWorld);
   void updateTexCoords();
   void updatePositions();
   void updateDrawnQuad();
@@ -103,6 +111,8 @@ class Sprite : public Node {
   Ref<ProgramState> programState_;
   Quad quad_;
   Quad drawn_;
+  // drawn_ in clip space as last submitted (invalidated with drawn_).
+  Renderer::ClipQuadCache clipCache_;
   bool drawsNothing_ = false;  // the rectangle holds no visible texel
   // A trimmed frame: its rectangle sits at offset_ (pixels from the image's top-left) in the
   // content, and its texels are already cut to the visible ones.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/actions/action.h"
 #include "engine/scene/director.h"
@@ -159,33 +160,33 @@ void Node::sortChildren() {
 
 void Node::setPosition(Vec2 p) {
   position_ = p;
-  transformDirty_ = true;
+  markTransformDirty();
 }
 
 void Node::setAnchorPoint(Vec2 anchor) {
   anchor_ = anchor;
-  transformDirty_ = true;
+  markTransformDirty();
 }
 
 void Node::setContentSize(Size size) {
   contentSize_ = size;
-  transformDirty_ = true;
+  markTransformDirty();
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
   ignoreAnchor_ = ignore;
-  transformDirty_ = true;
+  markTransformDirty();
 }
 
 void Node::setScale(float sx, float sy) {
   scaleX_ = sx;
   scaleY_ = sy;
-  transformDirty_ = true;
+  markTransformDirty();
 }
 
 void Node::setRotation(float degrees) {
   rotation_ = degrees;
-  transformDirty_ = true;
+  markTransformDirty();
 }
 
 void Node::setOpacity(uint8_t opacity) {
@@ -370,11 +371,27 @@ bool Node::isScheduled(const std::string& key) const {
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
   if (!visible_)
     return;
-  const AffineTransform world = parentToWorld * nodeToParentTransform();
+  // The world transform of the last visit holds while neither this node's transform nor the
+  // one handed down changed (bit for bit): no multiply, and the sprites' clip-space quads
+  // built from it stay valid (same version).
+  if (worldStale_ || std::memcmp(&parentToWorld, &worldFrom_, sizeof worldFrom_) != 0)
+    updateWorld(parentToWorld);
   if (children_.empty()) {
-    draw(renderer, world);
+    draw(renderer, world_);
     return;
   }
+  visitChildren(renderer);
+}
+
+void Node::updateWorld(const AffineTransform& parentToWorld) {
+  worldFrom_ = parentToWorld;
+  world_ = parentToWorld * nodeToParentTransform();
+  worldStale_ = false;
+  ++worldVersion_;
+}
+
+void Node::visitChildren(Renderer& renderer) {
+  const AffineTransform& world = world_;
   sortChildren();
   std::size_t i = 0;
   for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) {

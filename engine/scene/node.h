@@ -152,10 +152,23 @@ class Node : public RefCounted {
   void updateDisplayedOpacity(uint8_t parentOpacity);
   void updateDisplayedColor(Color3B parentColor);
   void sortChildren();
-  void markTransformDirty() { transformDirty_ = true; }
+  void markTransformDirty() {
+    transformDirty_ = true;
+    worldStale_ = true;
+  }
+  // The version of the world transform `visit` handed to draw, when `nodeToWorld` is it; 0
+  // for any other transform. A new version whenever the world transform changes, so a result
+  // computed from it may be kept while the version stays.
+  uint64_t worldVersionOf(const AffineTransform& nodeToWorld) const {
+    return &nodeToWorld == &world_ ? worldVersion_ : 0;
+  }
 
  private:
   void insertChild(Ref<Node> child, int localZ);
+  // Out of visit's way (a leaf at rest needs neither): the world transform from the one
+  // handed down, and the children with this node's own draw among them.
+  [[gnu::noinline]] void updateWorld(const AffineTransform& parentToWorld);
+  [[gnu::noinline]] void visitChildren(Renderer& renderer);
   // Recomputes the cached node-to-parent transform from position, anchor, scale, rotation.
   const AffineTransform& updateTransform() const;
 
@@ -178,6 +191,11 @@ class Node : public RefCounted {
   float rotation_ = 0;
   mutable AffineTransform transform_;
   mutable bool transformDirty_ = true;
+  // The world transform of the last visit, from `worldFrom_` (what was handed down); stale
+  // once this node's own transform changes (the local one may be recomputed before that).
+  AffineTransform world_, worldFrom_;
+  uint64_t worldVersion_ = 0;
+  bool worldStale_ = true;
 
   uint8_t opacity_ = 255, displayedOpacity_ = 255;
   bool cascadeOpacity_ = false;

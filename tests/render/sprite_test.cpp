@@ -1,5 +1,6 @@
 // Sprites, colour layers, draw order, the fade and frame animation, on real GL.
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/render/animate.h"
 #include "engine/render/layer_color.h"
+#include "engine/render/render_target.h"
 #include "engine/render/sprite.h"
 #include "engine/render/transition_fade.h"
 #include "engine/storage/file_utils.h"
@@ -430,6 +432,150 @@ TEST_F(SpriteTest, AnimateShowsEachFrameForItsDelay) {
   EXPECT_EQ(s->numberOfRunningActions(), 0u);
   EXPECT_EQ(s->texture()->fileName(), "blue.png");
   EXPECT_EQ(pixelAt(view().readScreen(), 100, 100), kBlue);
+}
+
+// Draws `shown` into a render target from inside the frame, before the rest of the scene: the
+// sprite is then submitted twice a frame, through two projections.
+class TargetPainter : public Node {
+ public:
+  Ref<RenderTarget> target;
+  Node* shown = nullptr;
+  void draw(Renderer&, const AffineTransform&) override {
+    if (!target || !shown)
+      return;
+    target->begin();
+    target->visitNode(shown);
+    target->end();
+  }
+};
+
+// Pixels in which two screens differ.
+int differingPixels(const Image& a, const Image& b) {
+  if (a.width != b.width || a.height != b.height)
+    return -1;
+  int count = 0;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x)
+      count += std::memcmp(a.pixel(x, y), b.pixel(x, y), 4) != 0 ? 1 : 0;
+  }
+  return count;
+}
+
+// A sprite keeps its quad in clip space from frame to frame while nothing it is drawn from
+// changes. After any change, the screen must show what sprites drawn for the first time show.
+TEST_F(SpriteTest, KeptQuadsFollowEveryChange) {
+  struct World {
+    Ref<Scene> scene;
+    Ref<Node> parent;
+    Ref<Sprite> child, root;
+    Ref<TargetPainter> painter;
+  };
+  const auto build = [] {
+    World w;
+    w.scene = Scene::create();
+    w.scene->addChild(LayerColor::create({64, 64, 64, 255}), -2);
+    w.painter = make<TargetPainter>();
+    w.scene->addChild(w.painter, -1);
+    w.parent = Node::create();
+    w.parent->setPosition(200, 300);
+    w.child = Sprite::create("split.png");
+    w.child->setPosition(40, 60);
+    w.parent->addChild(w.child);
+    w.scene->addChild(w.parent);
+    w.root = Sprite::create("split.png");
+    w.root->setPosition(420, 700);
+    w.scene->addChild(w.root);
+    return w;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(World&)> before;  // applied before the frames that fill the caches
+    std::function<void(World&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"position", nullptr, [](World& w) { w.child->setPosition(90, 20); }},
+      {"scale", nullptr, [](World& w) { w.child->setScale(1.5f, 0.75f); }},
+      {"rotation", nullptr, [](World& w) { w.child->setRotation(30); }},
+      {"anchor", nullptr,
+       [](World& w) {
+         w.child->setAnchorPoint({0, 1});
+       }},
+      {"the parent moves", nullptr, [](World& w) { w.parent->setPosition(230, 260); }},
+      {"the parent turns", nullptr, [](World& w) { w.parent->setRotation(-20); }},
+      {"the parent scales", nullptr, [](World& w) { w.parent->setScale(2); }},
+      {"the parent moves and its box is asked for before the frame", nullptr,
+       [](World& w) {
+         w.parent->setPosition(150, 330);
+         (void)w.parent->boundingBox();  // the local transform is recomputed outside the visit
+       }},
+      {"another parent", nullptr,
+       [](World& w) {
+         Ref<Sprite> keep = w.child;
+         w.child->removeFromParent(false);
+         w.scene->addChild(keep);
+       }},
+      {"frame", nullptr, [](World& w) { w.child->setTextureRect(Rect(32, 0, 32, 64)); }},
+      {"texture", nullptr, [](World& w) { ASSERT_TRUE(w.child->setTexture("blue.png")); }},
+      {"colour", nullptr,
+       [](World& w) {
+         w.child->setColor({0, 0, 255});
+       }},
+      {"opacity", nullptr, [](World& w) { w.child->setOpacity(100); }},
+      {"opacity of a cascading parent", nullptr,
+       [](World& w) {
+         w.parent->setCascadeOpacityEnabled(true);
+         w.parent->setOpacity(80);
+       }},
+      {"flip x", nullptr, [](World& w) { w.child->setFlippedX(true); }},
+      {"flip y", nullptr, [](World& w) { w.child->setFlippedY(true); }},
+      {"blend", nullptr, [](World& w) { w.child->setBlendFunc(BlendFunc::additive()); }},
+      {"back from outside the screen", [](World& w) { w.child->setPosition(5000, 40); },
+       [](World& w) { w.child->setPosition(40, 60); }},
+      {"outside the screen while another moves", [](World& w) { w.child->setPosition(5000, 40); },
+       [](World& w) {
+         w.child->setPosition(5000, 40);
+         w.root->setPosition(400, 650);
+       }},
+      {"the design size shown", nullptr,
+       [](World&) {
+         Director::instance().setDesignResolution({480, 852});
+       }},
+      {"also drawn into a render target within the frame", nullptr,
+       [](World& w) {
+         w.painter->target = RenderTarget::create(128, 128);
+         w.painter->shown = w.root.get();
+       }},
+  };
+  Renderer& r = view().renderer();
+  const auto reset = [] {
+    Director::instance().reset();
+    Director::instance().setDesignResolution({kViewWidth, kViewHeight});
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World kept = build();
+    if (c.before)
+      c.before(kept);
+    for (int i = 0; i < 3; ++i)
+      drawScene(kept.scene);
+    c.change(kept);
+    const Image afterChange = drawScene(kept.scene);
+    const Image nextFrame = drawScene(kept.scene);
+    const FrameStats keptStats = r.lastFrameStats();
+    reset();
+    World fresh = build();
+    if (c.before)
+      c.before(fresh);
+    c.change(fresh);
+    r.invalidateScreen();
+    const Image expected = drawScene(fresh.scene);
+    const FrameStats freshStats = r.lastFrameStats();
+    reset();
+    EXPECT_EQ(differingPixels(afterChange, expected), 0);
+    EXPECT_EQ(differingPixels(nextFrame, expected), 0);
+    EXPECT_EQ(keptStats.submittedQuads, freshStats.submittedQuads);
+    EXPECT_EQ(keptStats.culled, freshStats.culled);
+  }
 }
 
 }  // namespace
