@@ -29,6 +29,11 @@ bool touches(const PixelBox& a, const PixelBox& b) {
   return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
 }
 
+bool contains(const PixelBox& outer, const PixelBox& inner) {
+  return outer.x <= inner.x && inner.x + inner.w <= outer.x + outer.w && outer.y <= inner.y &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
 PixelBox unite(const PixelBox& a, const PixelBox& b) {
   const GLint x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
   const GLint x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
@@ -216,6 +221,10 @@ void DamageRegion::add(PixelBox box) {
     // Join every box it touches (the joined box may touch more).
     for (std::size_t k = 0; k < boxes_.size();) {
       if (touches(boxes_[k], box)) {
+        // No two boxes touch, so a box within one touches no other: nothing changes (many
+        // quads moving in one place, once their boxes have joined).
+        if (contains(boxes_[k], box))
+          return;
         box = unite(boxes_[k], box);
         boxes_[k] = boxes_.back();
         boxes_.pop_back();

@@ -189,10 +189,9 @@ class Renderer {
   // counted as culled, when it lies wholly outside the pass). `asked`, also in content space:
   // what a draw-list observer sees instead (see above).
   //
-  // `cache` (optional, the submitter's own) keeps the quad in clip space and whether it was
-  // culled: the next submission with the same `worldVersion` (not 0; see
-  // Node::worldVersionOf) into a pass of the same projection copies it instead. The
-  // submitter invalidates it whenever `quad` changes.
+  // `cache` (optional, the submitter's own) is filled with the quad in clip space and whether
+  // it was culled, for `worldVersion` (see Node::worldVersionOf) and the pass's projection:
+  // addKeptRectQuad then copies it. The submitter invalidates it whenever `quad` changes.
   struct ClipQuadCache {
     Quad clip;
     uint64_t worldVersion = 0;  // 0: nothing kept
@@ -470,31 +469,22 @@ inline bool Renderer::addRectQuad(float globalZ, Texture2D* texture, ProgramStat
   if (!l.quads || keepAlive)
     return addRectQuadLong(globalZ, texture, state, blend, quad, nodeToWorld, asked, keepAlive,
                            opaque);
-  if (cache && worldVersion != 0 && cache->worldVersion == worldVersion &&
-      cache->projection == l.projection) {
-    if (cache->outside) {
-      ++stats_.culled;
-      return false;
-    }
-    l.quads->push_back(cache->clip);
-  } else {
-    const ClipCorners corners(quad,
-                              clipTransform(l.scaleX, l.scaleY, l.offsetX, l.offsetY, nodeToWorld));
-    const bool outside = corners.outside();
-    if (cache) {
-      cache->worldVersion = worldVersion;
-      cache->projection = l.projection;
-      cache->outside = outside;
-    }
-    if (outside) {
-      ++stats_.culled;
-      return false;
-    }
-    Quad& q = l.quads->emplace_back(quad);
-    corners.writeTo(q);
-    if (cache)
-      cache->clip = q;
+  const ClipCorners corners(quad,
+                            clipTransform(l.scaleX, l.scaleY, l.offsetX, l.offsetY, nodeToWorld));
+  const bool outside = corners.outside();
+  if (cache) {
+    cache->worldVersion = worldVersion;
+    cache->projection = l.projection;
+    cache->outside = outside;
   }
+  if (outside) {
+    ++stats_.culled;
+    return false;
+  }
+  Quad& q = l.quads->emplace_back(quad);
+  corners.writeTo(q);
+  if (cache)
+    cache->clip = q;
   fileLaneSubmission(globalZ, texture, state, blend, opaque);
   return true;
 }
