@@ -35,10 +35,10 @@ const Patterns kActivityShared = join({kSettingsPanel, kBanner, kParticles, kHin
 
 const std::vector<Group>& groups() {
   static const std::vector<Group> kGroups = {
-      // Among copies the engine takes the first on a page already loaded, and a scene is built
-      // while the one it replaces still holds its pages. So the groups go in the reverse of
-      // the order the game opens its scenes: a scene's own page, loaded by its own images,
-      // comes before the pages the scene before it has loaded.
+      // Among copies the engine takes the first on a page already loaded (one the scene being
+      // built has loaded before one the scene it replaces still holds). So the groups go in
+      // the reverse of the order the game opens its scenes: a scene's own page, loaded by its
+      // own images, comes before the pages the scene before it has loaded.
       // The gallery has no image of its own to load its page by: its copies of the shared
       // images are the ones found when no page is loaded yet.
       {"gallery", join({{"confetti_*.png"}, kHomeButton, kBanner, kParticles})},

@@ -297,6 +297,8 @@ Texture2D* SpriteFrameCache::loadPage(Page& page) {
     texture = nullptr;
   }
   page.failed = texture == nullptr;
+  if (texture)
+    page.loadedAt = ++pageLoads_;
   return texture;
 }
 
@@ -307,12 +309,20 @@ Ref<SpriteFrame> SpriteFrameCache::frameFor(const std::string& name) {
     return nullptr;
   const std::vector<Copy>& copies = it->second;
   const TextureCache& textures = TextureCache::instance();
+  // A page the scene being built has loaded, then one loaded before (the leaving scene's,
+  // kept alive by this frame as long as it is shown).
   const Copy* chosen = nullptr;
-  for (const Copy& c : copies) {
-    if (textures.textureForKey(pages_[static_cast<std::size_t>(c.page)].file)) {
-      chosen = &c;
-      break;
+  for (const bool sinceSceneBuild : {true, false}) {
+    for (const Copy& c : copies) {
+      const Page& page = pages_[static_cast<std::size_t>(c.page)];
+      if ((!sinceSceneBuild || page.loadedAt > sceneBuildMark_) &&
+          textures.textureForKey(page.file)) {
+        chosen = &c;
+        break;
+      }
     }
+    if (chosen)
+      break;
   }
   Texture2D* texture = chosen ? loadPage(pages_[static_cast<std::size_t>(chosen->page)]) : nullptr;
   // Else the first copy whose page loads.

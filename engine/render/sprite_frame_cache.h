@@ -14,6 +14,7 @@
 // a missing key, a rectangle outside its page) or a page that cannot be loaded: one log line,
 // and the images concerned come from their files. Main thread only, like the texture cache.
 
+#include <cstdint>
 #include <future>
 #include <string>
 #include <unordered_map>
@@ -39,8 +40,13 @@ class SpriteFrameCache {
 
   // The packed frame of the image `name` (its page loaded through the texture cache), or null
   // when the image is to be loaded from its file. Among several copies of an image the one
-  // whose page is already loaded wins, else the first. Needs a current GL context.
+  // whose page is already loaded wins (one loaded since the last beginSceneBuild before one
+  // loaded earlier), else the first. Needs a current GL context.
   Ref<SpriteFrame> frameFor(const std::string& name);
+  // A scene that replaces the one on screen is about to be built. The pages loaded now are the
+  // leaving scene's: they go with it, unless the new scene draws images from them, so a copy on
+  // a page loaded from now on wins over a copy on one of them.
+  void beginSceneBuild() { sceneBuildMark_ = ++pageLoads_; }
   // Forgets the index; the next request reads it again.
   void reset();
   // Reads the index and decodes the pages holding `images` on a worker thread while the
@@ -55,7 +61,8 @@ class SpriteFrameCache {
   struct Page {
     std::string file;
     int width = 0, height = 0;
-    bool failed = false;  // missing or unusable: its images come from their files
+    bool failed = false;         // missing or unusable: its images come from their files
+    std::uint64_t loadedAt = 0;  // pageLoads_ when it was last loaded; 0: not through here
   };
   struct Copy {
     int page = 0;
@@ -86,6 +93,8 @@ class SpriteFrameCache {
   unsigned generation_ = 0;
   std::vector<Page> pages_;
   std::unordered_map<std::string, std::vector<Copy>> frames_;
+  std::uint64_t pageLoads_ = 0;
+  std::uint64_t sceneBuildMark_ = 0;
   std::future<Index> preloading_;
   unsigned preloadGeneration_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/core/log.h"
+#include "engine/render/sprite_frame_cache.h"
 #include "engine/render/transition_fade.h"
 #include "engine/scene/director.h"
 #include "game/app/scene_skeleton.h"
@@ -136,6 +137,9 @@ void goTo(Place place, int level) {
   // An activity level without a scene (which_phase out of range) leaves the map on screen.
   if (!factory)
     return;
+  // The new scene draws images the leaving one shares from its own pages, so that the leaving
+  // scene's pages go with it (the level map would keep an activity's page all its life).
+  eng::SpriteFrameCache::instance().beginSceneBuild();
   eng::Director& director = eng::Director::instance();
   if (how == flow::Switch::kAtOnce)
     director.replaceScene(factory());

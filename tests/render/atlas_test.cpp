@@ -243,6 +243,37 @@ TEST_F(AtlasTest, CopiesPreferAPageAlreadyLoaded) {
       "the copy on the loaded page");
 }
 
+// A scene is built while the one it replaces still holds its pages: the new scene takes the
+// shared images from a page it loaded itself, so that the leaving scene's page goes with it.
+TEST_F(AtlasTest, ANewSceneTakesCopiesFromThePagesItLoaded) {
+  TextureCache& textures = TextureCache::instance();
+  SpriteFrameCache& frames = SpriteFrameCache::instance();
+  Ref<Sprite> leaving = Sprite::create(atlas::kShared);
+  ASSERT_TRUE(leaving);
+  ASSERT_EQ(leaving->texture()->fileName(), atlas::kPage1) << "nothing loaded: the first copy";
+
+  frames.beginSceneBuild();
+  const Ref<Sprite> own = Sprite::create(atlas::kTrimmed);
+  const Ref<Sprite> shared = Sprite::create(atlas::kShared);
+  ASSERT_TRUE(own && shared);
+  EXPECT_EQ(shared->texture()->fileName(), atlas::kPage0)
+      << "the page the new scene loaded, not the leaving scene's first copy";
+  leaving = nullptr;
+  textures.removeUnusedTextures();
+  EXPECT_FALSE(textures.textureForKey(atlas::kPage1)) << "the leaving scene's page went with it";
+
+  // Only pages from before the build hold a copy: one of them is still taken rather than
+  // loading another page for it.
+  frames.beginSceneBuild();
+  const Ref<Sprite> next = Sprite::create(atlas::kShared);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->texture()->fileName(), atlas::kPage0);
+  EXPECT_FALSE(textures.textureForKey(atlas::kPage1));
+  expectLikeTheFile(
+      plainSprite, atlas::kShared, atlas::kPage0, [](Sprite& s) { s.setScale(6); },
+      "the copy on the page the new scene loaded");
+}
+
 // Without a usable atlas every image comes from its file, and draws as before.
 TEST_F(AtlasTest, MissingOrDamagedAtlasFallsBackToTheFiles) {
   struct Case {
