@@ -140,6 +140,7 @@ void Renderer::releaseGraphics(bool contextCurrent) {
       glDeleteBuffers(1, &ibo_);
   }
   vbo_ = ibo_ = 0;
+  passFramebuffer_.reset();
   initialised_ = false;
   invalidateScreen();  // a new context's screen holds nothing of the last picture
 }

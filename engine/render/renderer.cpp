@@ -36,6 +36,8 @@ constexpr float kUnblendedMinPixels = 64 * 64;
 // appears late, a few more particles) then grows no vector in a steady frame.
 constexpr std::size_t kInitialPassQuads = 512;
 constexpr std::size_t kInitialPassCommands = 128;
+// The GL_RENDERER of Mesa's software rasteriser, which waits between framebuffers (applyPass).
+constexpr const char* kSoftwareRasteriser = "llvmpipe";
 // Frames older than this (EGL's buffer age) are drawn whole.
 constexpr int kMaxBufferAge = 4;
 // Beyond this share of the screen a frame is drawn whole: drawing box by box would save little.
@@ -318,6 +320,8 @@ bool Renderer::init(std::string* error) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
                indices.data(), GL_STATIC_DRAW);
+  const auto* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  finishBetweenFramebuffers_ = device && std::strstr(device, kSoftwareRasteriser) != nullptr;
   if (!ProgramCache::instance().standardProgram()) {
     if (error)
       *error = "the standard shader program does not build";
@@ -754,6 +758,16 @@ void Renderer::render() {
 }
 
 void Renderer::applyPass(const Pass& pass) {
+  if (finishBetweenFramebuffers_ && passFramebuffer_ && *passFramebuffer_ != pass.target.fbo) {
+    // What was drawn into the last framebuffer is finished before another is drawn into.
+    // llvmpipe otherwise bins the new drawing into a second scene while the first is still
+    // being rasterised; when that happens only now and then (a render target's pass just
+    // before the screen's), that scene is seldom reused and holds on to the textures it drew
+    // with, released scenes' atlas pages among them (the spa's 12 MB page lived to the end of
+    // the demo).
+    glFinish();
+  }
+  passFramebuffer_ = pass.target.fbo;
   glBindFramebuffer(GL_FRAMEBUFFER, pass.target.fbo);
   glViewport(0, 0, pass.target.widthPixels, pass.target.heightPixels);
   glDisable(GL_DEPTH_TEST);

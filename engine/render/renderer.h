@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -442,6 +443,9 @@ class Renderer {
   std::vector<Rect> maskClipSpace_;
   ClipBox maskBounds_;
   const Pass* drawingPass_ = nullptr;
+  // The framebuffer the last pass drew into (none yet in this context).
+  std::optional<GLuint> passFramebuffer_;
+  bool finishBetweenFramebuffers_ = false;
   DrawListObserver* observer_ = nullptr;
   QuadLane lane_;
   // The projection of the last lane opened, and its number.
