@@ -154,6 +154,10 @@ def main():
     # The dump run is not timed: its observer writes every frame's list as text.
     dumped = parse_lines(run(PIN + [bench, "--dump", dump] + scene_arg))
     lists = sorted(glob.glob(os.path.join(dump, "*.drawlist")))
+    # Watched by the dump's observer, sprites take the renderer's long way: the same frames
+    # unwatched (kept quads, inline runs) must leave the same screens (not timed either).
+    print("bench: the same frames unwatched", file=sys.stderr)
+    unwatched = parse_lines(run(PIN + [bench, "--compare", dump] + scene_arg))
     ours_runs, peer_runs = [], []
     for r in range(args.rounds):
         print(f"bench: round {r + 1} of {args.rounds} (ours, peer)", file=sys.stderr)
@@ -287,6 +291,10 @@ def main():
               f"{fmt(per_quad, '{:.0f}')} | {build:.1f} | {tex:.1f} |")
         if max_diff is not None and diff_pixels > 0:
             failing["pixels"].append(f"{key[0]}/{key[1]} {max_diff} ({diff_pixels} px)")
+        own = unwatched.get(key, {})
+        if int(own.get("own_diff_pixels", 0)) > 0:
+            failing["pixels"].append(f"{key[0]}/{key[1]} unwatched frames differ from watched: "
+                                     f"{own['own_max_diff']} ({own['own_diff_pixels']} px)")
         if key in (("fill_plain", "rest"), ("sprites0", "rest")) and ratio and ratio > GOAL_FILL_RATIO:
             failing["fill"].append(f"{key[0]} {ratio:.2f}")
         if key[0].startswith(("sprites", "fill_")):
@@ -317,8 +325,8 @@ def main():
     verdict(f"frame time <= {GOAL_TIME_RATIO} x SDL2 replay", failing["time"])
     verdict(f"fill_plain and sprites0 <= {GOAL_FILL_RATIO} x SDL2 replay", failing["fill"])
     verdict(f"CPU ms per second at rest <= {GOAL_REST_CPU_RATIO} x SDL2 replay", failing["cpu"])
-    verdict(f"pixels as the peer's within {PIXEL_TOLERANCE} per channel, every row",
-            failing["pixels"])
+    verdict(f"pixels as the peer's within {PIXEL_TOLERANCE} per channel, and unwatched frames "
+            "as watched, every row", failing["pixels"])
     if ir_ours:
         verdict(f"callgrind per frame <= {GOAL_CALLGRIND_RATIO} x SDL2 replay", failing["ir"])
         sprite_ir = sprite_ir or {}

@@ -4,6 +4,7 @@
 //   frame_bench [--scene NAME] [--dump DIR] [--callgrind] [--sprites-only]
 //               [--whole-frames]          (damage tracking off: every frame drawn whole)
 //               [--trace-allocations N]   (backtraces of the first N allocations at rest)
+//               [--compare DIR]           (each phase's last screen against a --dump's)
 //
 // A frame is what the game's main loop does: the touches of that frame, update, draw, then a
 // 1-pixel read-back that makes the rasteriser finish. Each line (key=value) gives median and p90
@@ -11,7 +12,10 @@
 // allocations per frame, the scene's build time and the texture memory its nodes hold.
 // --dump writes each phase's draw lists for the SDL2 peer (bench/peer). --callgrind runs a few
 // frames per phase with callgrind collecting only inside frames and dumps one profile per
-// phase (run under valgrind --tool=callgrind --collect-atstart=no).
+// phase (run under valgrind --tool=callgrind --collect-atstart=no). While the dump's observer
+// watches, sprites take the renderer's long way (no kept quads, no inline runs); --compare
+// checks that the frames drawn without it show the same picture (own_max_diff, and
+// own_diff_pixels beyond kOwnTolerance).
 
 #include <time.h>
 #include <unistd.h>
@@ -73,6 +77,8 @@ constexpr int kCallgrindRestFrames = 4;
 constexpr int kCallgrindHeavyFrames = 12;
 // Frames drawn (unmeasured) before measuring, so that shaders and buffers exist.
 constexpr int kWarmFrames = 3;
+// Our frames drawn watched and unwatched are the same frames: any difference is a fault.
+constexpr int kOwnTolerance = 0;
 
 // --- the ad SDKs cannot run here: plug-ins that never load anything ---
 class IdleAdMob final : public eng::ads::AdMob {
@@ -97,6 +103,7 @@ class IdleUnityAds final : public eng::ads::UnityAds {
 struct Options {
   std::string onlyScene;
   std::string dumpDir;
+  std::string compareDir;  // the screens of a --dump run, compared after each phase
   bool callgrind = false;
   bool spritesOnly = false;
   bool wholeFrames = false;  // damage tracking off: every frame drawn whole
@@ -498,11 +505,35 @@ class Bench {
       CALLGRIND_DUMP_STATS_AT(label.c_str());
     }
     bench::traceNextAllocations(0);
-    report(scene, ph.name, samples, buildMs, textureBytes);
+    std::string compared;
+    if (!options_.compareDir.empty() && !dumping && !options_.callgrind)
+      compared = compareScreen(options_.compareDir + "/" + scene + "." + ph.name + ".png");
+    report(scene, ph.name, samples, buildMs, textureBytes, compared);
+  }
+
+  // The screen now against the one a --dump run saved after the same frames.
+  std::string compareScreen(const std::string& png) {
+    Image dumped;
+    if (!loadPngFile(png, &dumped))
+      return "";
+    const Image now = view_->readScreen();
+    if (now.width != dumped.width || now.height != dumped.height)
+      return " own_max_diff=255 own_diff_pixels=" + std::to_string(now.width * now.height);
+    int maxDiff = 0;
+    long differing = 0;
+    for (std::size_t i = 0; i + 3 < now.pixels.size(); i += 4) {
+      int worst = 0;
+      for (std::size_t k = 0; k < 4; ++k)
+        worst = std::max(worst, std::abs(int{now.pixels[i + k]} - int{dumped.pixels[i + k]}));
+      maxDiff = std::max(maxDiff, worst);
+      differing += worst > kOwnTolerance ? 1 : 0;
+    }
+    return " own_max_diff=" + std::to_string(maxDiff) +
+           " own_diff_pixels=" + std::to_string(differing);
   }
 
   static void report(const char* scene, const char* phase, const std::vector<FrameSample>& s,
-                     double buildMs, std::size_t textureBytes) {
+                     double buildMs, std::size_t textureBytes, const std::string& compared) {
     std::vector<double> wall, cpu, processCpu;
     double calls = 0, quads = 0, blended = 0, opaque = 0, covered = 0, unblended = 0, switches = 0;
     double submitted = 0, redrawn = 0;
@@ -531,12 +562,13 @@ class Bench {
         "cpu_p90_ms=%.3f draw_calls=%.2f draw_calls_max=%d quads=%.1f blended_px=%.0f "
         "opaque_px=%.0f overdraw=%.3f covered_quads=%.1f unblended_quads=%.1f "
         "program_switches=%.2f allocs_per_frame=%.2f allocs_max=%llu build_ms=%.2f "
-        "texture_kib=%.0f process_cpu_median_ms=%.3f submitted_quads=%.1f redrawn_share=%.4f\n",
+        "texture_kib=%.0f process_cpu_median_ms=%.3f submitted_quads=%.1f redrawn_share=%.4f%s\n",
         scene, phase, s.size(), percentile(wall, 0.5), percentile(wall, 0.9), percentile(cpu, 0.5),
         percentile(cpu, 0.9), calls / n, maxCalls, quads / n, blended / n, opaque / n,
         blended / n / (kWidth * kHeight), covered / n, unblended / n, switches / n,
         static_cast<double>(allocs) / n, maxAllocs, buildMs, textureBytes / 1024.0,
-        percentile(processCpu, 0.5), submitted / n, redrawn / n / (kWidth * kHeight));
+        percentile(processCpu, 0.5), submitted / n, redrawn / n / (kWidth * kHeight),
+        compared.c_str());
     std::fflush(stdout);
   }
 
@@ -692,6 +724,8 @@ int main(int argc, char** argv) {
       options.callgrind = true;
     } else if (a == "--trace-allocations" && i + 1 < argc) {
       options.traceAllocations = std::atoi(argv[++i]);
+    } else if (a == "--compare" && i + 1 < argc) {
+      options.compareDir = argv[++i];
     } else if (a == "--sprites-only") {
       options.spritesOnly = true;
     } else if (a == "--whole-frames") {
@@ -699,7 +733,7 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: frame_bench [--scene NAME] [--dump DIR] [--callgrind] "
-                   "[--sprites-only] [--whole-frames] [--trace-allocations N]\n");
+                   "[--sprites-only] [--whole-frames] [--trace-allocations N] [--compare DIR]\n");
       return 2;
     }
   }
