@@ -92,11 +92,6 @@ bool DrawnList::sameAs(const DrawnList& other) const {
          std::memcmp(runs_.data(), other.runs_.data(), runs_.size() * sizeof(DrawnState)) == 0;
 }
 
-bool DrawnList::same(std::size_t i, const DrawnList& other, std::size_t j) const {
-  return std::memcmp(&quads_[i], &other.quads_[j], sizeof(StoredQuad)) == 0 &&
-         std::memcmp(&runs_[runOf_[i]], &other.runs_[other.runOf_[j]], sizeof(DrawnState)) == 0;
-}
-
 bool DrawnList::sameButTexture(std::size_t i, const DrawnList& other, std::size_t j,
                                uint64_t* texture, uint64_t* otherTexture) const {
   if (std::memcmp(&quads_[i], &other.quads_[j], sizeof(StoredQuad)) != 0)

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -48,8 +49,12 @@ class DrawnList {
 
   // Whether the two lists draw the same, unit by unit (three block compares).
   bool sameAs(const DrawnList& other) const;
-  // Whether unit `i` of this list draws what unit `j` of `other` draws.
-  bool same(std::size_t i, const DrawnList& other, std::size_t j) const;
+  // Whether unit `i` of this list draws what unit `j` of `other` draws (inline: the
+  // comparison's look-ahead asks it many times for each unit that changed).
+  bool same(std::size_t i, const DrawnList& other, std::size_t j) const {
+    return std::memcmp(&quads_[i], &other.quads_[j], sizeof(StoredQuad)) == 0 &&
+           std::memcmp(&runs_[runOf_[i]], &other.runs_[other.runOf_[j]], sizeof(DrawnState)) == 0;
+  }
   // Whether they draw alike but for their texture's contents (a render target drawn into):
   // then `texture` and `otherTexture` are the two content ids.
   bool sameButTexture(std::size_t i, const DrawnList& other, std::size_t j, uint64_t* texture,

@@ -311,16 +311,27 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
 void Sprite::submit(Renderer& renderer, const AffineTransform& nodeToWorld) {
   if (!texture_ || drawsNothing_)
     return;
-  // Fully transparent quads of the standard kind change no pixel; other blends (the eraser)
-  // and custom shaders still draw.
-  if (displayedOpacity() == 0 && !programState_ && blend_ == BlendFunc::alphaPremultiplied()) {
+  if (programState_ || renderer.hasDrawListObserver()) {
+    submitTheLongWay(renderer, nodeToWorld);
     return;
   }
+  // Fully transparent quads of the standard kind change no pixel; other blends (the eraser)
+  // still draw.
+  if (displayedOpacity() == 0 && blend_ == BlendFunc::alphaPremultiplied())
+    return;
+  renderer.addRectQuad(globalZOrder(), texture_.get(), nullptr, blend_, drawn_, nodeToWorld,
+                       nullptr, nullptr, opaqueArt_, &clipCache_, worldVersionOf(nodeToWorld));
+}
+
+void Sprite::submitTheLongWay(Renderer& renderer, const AffineTransform& nodeToWorld) {
+  // Custom shaders draw even when transparent.
+  if (displayedOpacity() == 0 && !programState_ && blend_ == BlendFunc::alphaPremultiplied())
+    return;
   // A program state may call back into this sprite when it is drawn.
   RefCounted* keepAlive = programState_ ? this : nullptr;
   renderer.addRectQuad(globalZOrder(), texture_.get(), programState_.get(), blend_, drawn_,
                        nodeToWorld, renderer.hasDrawListObserver() ? &quad_ : nullptr, keepAlive,
-                       opaqueArt_, &clipCache_, worldVersionOf(nodeToWorld));
+                       opaqueArt_);
 }
 
 }  // namespace eng

@@ -97,6 +97,8 @@ class Sprite : public Node {
  private:
   // The whole submission, when the kept quad does not hold.
   [[gnu::noinline]] void submit(Renderer& renderer, const AffineTransform& nodeToWorld);
+  // With a program state or a draw-list observer: neither inline nor kept.
+  [[gnu::noinline]] void submitTheLongWay(Renderer& renderer, const AffineTransform& nodeToWorld);
   void updateTexCoords();
   void updatePositions();
   void updateDrawnQuad();
