@@ -40,6 +40,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/platform/in_process_host_methods.h"
 #include "engine/render/headless_view.h"
+#include "engine/render/layer_cache.h"
 #include "engine/render/render_target.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
@@ -75,8 +76,9 @@ constexpr int kRestFrames = 90;
 // Under callgrind every frame is slow and instruction counts are exact: a few frames suffice.
 constexpr int kCallgrindRestFrames = 4;
 constexpr int kCallgrindHeavyFrames = 12;
-// Frames drawn (unmeasured) before measuring, so that shaders and buffers exist.
-constexpr int kWarmFrames = 3;
+// Frames drawn (unmeasured) before measuring, so that shaders and buffers exist, and the
+// layer cache of what stays still (built once a run is the same three frames in a row).
+constexpr int kWarmFrames = eng::LayerCache::kStableFrames + 2;
 // Our frames drawn watched and unwatched are the same frames: any difference is a fault.
 constexpr int kOwnTolerance = 0;
 
@@ -137,6 +139,8 @@ struct FrameSample {
   int drawCalls, quads, submitted, covered, unblended, programSwitches;
   double blendedPixels, opaquePixels, redrawnPixels;
   unsigned long long allocations;
+  int cachedQuads;  // drawn from the layer cache
+  int cacheBuilds;  // runs drawn into the layer cache
 };
 
 double cpuMs(clockid_t clock) {
@@ -458,7 +462,9 @@ class Bench {
             st.blendedPixels,
             st.opaquePixels,
             st.redrawnPixels,
-            a1 - a0};
+            a1 - a0,
+            st.cachedQuads,
+            st.layerCacheBuilds};
   }
 
   void measure(const char* scene, const Phase& ph, double buildMs, std::size_t textureBytes) {
@@ -536,7 +542,8 @@ class Bench {
                      double buildMs, std::size_t textureBytes, const std::string& compared) {
     std::vector<double> wall, cpu, processCpu;
     double calls = 0, quads = 0, blended = 0, opaque = 0, covered = 0, unblended = 0, switches = 0;
-    double submitted = 0, redrawn = 0;
+    double submitted = 0, redrawn = 0, cached = 0;
+    int builds = 0;
     int maxCalls = 0;
     unsigned long long allocs = 0, maxAllocs = 0;
     for (const FrameSample& f : s) {
@@ -545,6 +552,8 @@ class Bench {
       processCpu.push_back(f.processCpuMs);
       submitted += f.submitted;
       redrawn += f.redrawnPixels;
+      cached += f.cachedQuads;
+      builds += f.cacheBuilds;
       calls += f.drawCalls;
       maxCalls = std::max(maxCalls, f.drawCalls);
       quads += f.quads;
@@ -562,13 +571,14 @@ class Bench {
         "cpu_p90_ms=%.3f draw_calls=%.2f draw_calls_max=%d quads=%.1f blended_px=%.0f "
         "opaque_px=%.0f overdraw=%.3f covered_quads=%.1f unblended_quads=%.1f "
         "program_switches=%.2f allocs_per_frame=%.2f allocs_max=%llu build_ms=%.2f "
-        "texture_kib=%.0f process_cpu_median_ms=%.3f submitted_quads=%.1f redrawn_share=%.4f%s\n",
+        "texture_kib=%.0f process_cpu_median_ms=%.3f submitted_quads=%.1f redrawn_share=%.4f "
+        "cached_quads=%.1f cache_builds=%d%s\n",
         scene, phase, s.size(), percentile(wall, 0.5), percentile(wall, 0.9), percentile(cpu, 0.5),
         percentile(cpu, 0.9), calls / n, maxCalls, quads / n, blended / n, opaque / n,
         blended / n / (kWidth * kHeight), covered / n, unblended / n, switches / n,
         static_cast<double>(allocs) / n, maxAllocs, buildMs, textureBytes / 1024.0,
-        percentile(processCpu, 0.5), submitted / n, redrawn / n / (kWidth * kHeight),
-        compared.c_str());
+        percentile(processCpu, 0.5), submitted / n, redrawn / n / (kWidth * kHeight), cached / n,
+        builds, compared.c_str());
     std::fflush(stdout);
   }
 

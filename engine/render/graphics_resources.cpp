@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/gl_context.h"
+#include "engine/render/layer_cache.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/director.h"
 
@@ -141,6 +142,7 @@ void Renderer::releaseGraphics(bool contextCurrent) {
   }
   vbo_ = ibo_ = 0;
   passFramebuffer_.reset();
+  layerCache_->forgetGraphics(contextCurrent);
   initialised_ = false;
   invalidateScreen();  // a new context's screen holds nothing of the last picture
 }

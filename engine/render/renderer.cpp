@@ -13,6 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/damage.h"
+#include "engine/render/layer_cache.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/file_utils.h"
@@ -112,6 +113,15 @@ double shareInBox(const Quad& q, const Rect& box) {
   const double w = std::max(0.0f, std::min(x1, box.maxX()) - std::max(x0, box.minX()));
   const double h = std::max(0.0f, std::min(y1, box.maxY()) - std::max(y0, box.minY()));
   return w * h / whole;
+}
+
+// Whether a blend reads the alpha already in the framebuffer.
+bool readsDestinationAlpha(BlendFunc blend) {
+  for (GLenum f : {blend.src, blend.dst}) {
+    if (f == GL_DST_ALPHA || f == GL_ONE_MINUS_DST_ALPHA || f == GL_SRC_ALPHA_SATURATE)
+      return true;
+  }
+  return false;
 }
 
 std::string joinPath(const std::string& directory, const std::string& fileName) {
@@ -270,9 +280,19 @@ struct Renderer::ScreenDamage {
   // within a scissor box costs llvmpipe a pass over every pixel in it). 0: the whole stencil
   // is cleared first.
   GLint stencilMark = 0;
+  // Scratch while the list is made: for each command of the frame's first run that the layer
+  // cache may hold, the order index after it and the units of the list up to its end.
+  struct RunEnd {
+    std::size_t command, units;
+  };
+  std::vector<RunEnd> runEnds;
+  // The screen's colour has 8 bits a channel (a picture drawn in the cache's RGBA8 texture is
+  // then the picture drawn on it).
+  bool cacheable = false;
 };
 
-Renderer::Renderer() : screen_(std::make_unique<ScreenDamage>()) {
+Renderer::Renderer()
+    : screen_(std::make_unique<ScreenDamage>()), layerCache_(std::make_unique<LayerCache>()) {
   screen_->historyWhole.fill(true);
   // Room for the usual nesting of clips, so that steady frames allocate nothing.
   constexpr std::size_t kClipRoom = 8;
@@ -281,12 +301,30 @@ Renderer::Renderer() : screen_(std::make_unique<ScreenDamage>()) {
   maskBoxes_.reserve(DamageRegion::kMaxBoxes);
   drawnClips_.reserve(kClipRoom);
   maskClipSpace_.reserve(DamageRegion::kMaxBoxes);
+  screen_->runEnds.reserve(kInitialPassCommands);
+  // Texel for pixel over the whole screen.
+  cacheQuad_.bl = {-1, -1, 0, 0};
+  cacheQuad_.br = {1, -1, 1, 0};
+  cacheQuad_.tl = {-1, 1, 0, 1};
+  cacheQuad_.tr = {1, 1, 1, 1};
+}
+
+std::size_t Renderer::layerCacheBytes() const {
+  return layerCache_->bytes();
+}
+
+void Renderer::setLayerCaching(bool on) {
+  layerCaching_ = on;
+  if (!on)
+    layerCache_->release();
+  layerCacheDue_ = on;
 }
 
 void Renderer::invalidateScreen() {
   screen_->known = false;
   screen_->stencilBits = -1;
   screen_->stencilMark = 0;
+  layerCache_->invalidate();
 }
 
 Renderer::~Renderer() {
@@ -339,7 +377,11 @@ bool Renderer::init(std::string* error) {
 
 void Renderer::installInto(Director& director) {
   director.setRenderer(this);
-  director.setSceneReleasedHook(releaseUnusedMemory);
+  director.setSceneReleasedHook([this] {
+    layerCache_->release();
+    layerCacheDue_ = true;
+    releaseUnusedMemory();
+  });
   director.setFrameDrawer([this](Scene* scene) {
     Director& d = Director::instance();
     drawFrame(scene, d.viewSize(), d.designSize());
@@ -882,6 +924,22 @@ void Renderer::execute(Pass& pass) {
   bs.standard = ProgramCache::instance().program(kStandardKey);
   if (!bs.standard)
     bs.standard = ProgramCache::instance().standardProgram();
+  cachedEnd_ = 0;
+  if (pass.screen && layerCaching_) {
+    if (layerCacheDue_) {
+      // A scene's first frame is drawn whole anyway: the texture is made here rather than in
+      // a frame at rest (and takes no memory until it is drawn into).
+      layerCacheDue_ = false;
+      std::string error;
+      if (!layerCache_->prepare(pass.target.widthPixels, pass.target.heightPixels, &error))
+        logf("render", "renderer: no layer cache yet: %s", error.c_str());
+      applyPass(pass);  // the screen's framebuffer again
+    }
+    if (layerCache_->wantsBuild())
+      buildLayerCache(pass, firstSeen, bs.standard);
+    if (layerCache_->inUse())
+      cachedEnd_ = layerCache_->end();
+  }
   batches_.clear();
   batchVertices_.clear();
 
@@ -889,7 +947,7 @@ void Renderer::execute(Pass& pass) {
   // once, between spans.
   std::size_t spanStart = 0;
   // Under an opaque quad over the whole pass the clear colour shows nowhere.
-  bool clearFirst = pass.clearFirst &&
+  bool clearFirst = pass.clearFirst && cachedEnd_ == 0 &&
                     !(firstSeen < pass.order.size() && pass.commands[pass.order[firstSeen]].covers);
   for (std::size_t k = 0; k < pass.order.size(); ++k) {
     const Command& c = pass.commands[pass.order[k]];
@@ -905,6 +963,7 @@ void Renderer::execute(Pass& pass) {
   }
   drawSpan(bs, pass, spanStart, pass.order.size(), firstSeen, clearFirst, partial);
   drawBatches(bs);
+  cachedEnd_ = 0;
   // A clip left open by its pusher ends with its pass.
   if (clips_.size() > bs.clipBase) {
     clips_.resize(bs.clipBase);
@@ -948,6 +1007,19 @@ void Renderer::drawSpan(BatchState& bs, Pass& pass, std::size_t from, std::size_
 
 void Renderer::runSpanCommands(BatchState& bs, Pass& pass, std::size_t from, std::size_t to,
                                std::size_t firstSeen, bool countCovered) {
+  if (cachedEnd_ > 0 && from == 0) {
+    // The cache's run lies before every custom command and nested pass: in the first span.
+    Command shown;
+    shown.texture = layerCache_->texture();
+    shown.unblended = true;
+    shown.count = 1;
+    queueRun(bs, pass, shown, &cacheQuad_, 1);
+    if (countCovered) {
+      for (std::size_t k = firstSeen; k < cachedEnd_; ++k)
+        stats_.cachedQuads += static_cast<int>(pass.commands[pass.order[k]].count);
+    }
+    from = cachedEnd_;
+  }
   for (std::size_t k = from; k < to; ++k) {
     const Command& c = pass.commands[pass.order[k]];
     switch (c.kind) {
@@ -968,6 +1040,40 @@ void Renderer::runSpanCommands(BatchState& bs, Pass& pass, std::size_t from, std
         break;  // run between spans
     }
   }
+}
+
+void Renderer::buildLayerCache(Pass& pass, std::size_t firstSeen, GLProgram* standard) {
+  const int w = pass.target.widthPixels, h = pass.target.heightPixels;
+  std::string error;
+  if (!layerCache_->prepare(w, h, &error)) {
+    logf("render", "renderer: no layer cache: %s", error.c_str());
+    layerCaching_ = false;
+    return;
+  }
+  const std::size_t end = layerCache_->candidateEnd();
+  // The run as a whole frame draws it onto the screen, from the clear; finished, as any
+  // pass, before and after (see applyPass).
+  const GLuint fbo = layerCache_->framebuffer();
+  if (finishBetweenFramebuffers_ && passFramebuffer_ && *passFramebuffer_ != fbo)
+    glFinish();
+  passFramebuffer_ = fbo;
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glViewport(0, 0, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+  glClear(GL_COLOR_BUFFER_BIT);
+  BatchState bs;
+  bs.clipBase = clips_.size();
+  bs.standard = standard;
+  const ClipBox* savedBox = damageBox_;
+  damageBox_ = nullptr;
+  runSpanCommands(bs, pass, firstSeen, end, firstSeen, false);
+  drawBatches(bs);
+  damageBox_ = savedBox;
+  layerCache_->built();
+  ++stats_.layerCacheBuilds;
+  applyPass(pass);
 }
 
 void Renderer::drawMaskedSpan(BatchState& bs, Pass& pass, std::size_t from, std::size_t to,
@@ -1161,9 +1267,15 @@ bool Renderer::trackScreen(Pass& pass, std::size_t firstSeen) {
   bool unknowable = false;  // a custom command: what it draws is not known
   if (pass.clearFirst)
     now.addClear(clearColor_, nullptr);
+  sd.runEnds.clear();
+  // The first run: quads only (a clear, clip, custom command or nested pass ends it), and no
+  // blend that reads what lies under it (the cache's texture holds its own alpha).
+  bool inFirstRun = true;
   for (std::size_t k = 0; k < pass.order.size(); ++k) {
     const Command& c = pass.commands[pass.order[k]];
     const ClipBox* clip = sd.clips.empty() ? nullptr : &sd.clips.back();
+    if (inFirstRun && (c.kind != Command::Kind::Quads || readsDestinationAlpha(c.blend)))
+      inFirstRun = false;
     switch (c.kind) {
       case Command::Kind::Quads: {
         if (k < firstSeen)
@@ -1179,6 +1291,8 @@ bool Renderer::trackScreen(Pass& pass, std::size_t firstSeen) {
           state.clip = *clip;
         }
         now.addQuads(state, &pass.quads[c.first], c.count);
+        if (inFirstRun)
+          sd.runEnds.push_back({k + 1, now.size()});
         break;
       }
       case Command::Kind::Clear:
@@ -1202,6 +1316,8 @@ bool Renderer::trackScreen(Pass& pass, std::size_t firstSeen) {
   const bool sameScreen = sd.known && sd.fbo == t.fbo && sd.width == t.widthPixels &&
                           sd.height == t.heightPixels && sd.clear == clearColor_;
   const bool known = damageTracking_ && !unknowable && sameScreen;
+  if (layerCaching_)
+    observeFirstRun(sd, sameScreen && !unknowable, pass.clearFirst);
   const double screenPixels = static_cast<double>(t.widthPixels) * t.heightPixels;
   sd.frame.clear();
   // Past the share drawn whole the comparison may stop: the frame's own damage is then not
@@ -1225,8 +1341,14 @@ bool Renderer::trackScreen(Pass& pass, std::size_t firstSeen) {
   sd.historyWhole[0] = !compared;
   sd.damage.joinWhenCheap(kJoinBoxesFactor,
                           static_cast<int64_t>(kJoinBoxesMaxShare * screenPixels));
-  if (!sameScreen || sd.stencilBits < 0)
+  if (!sameScreen || sd.stencilBits < 0) {
     glGetIntegerv(GL_STENCIL_BITS, &sd.stencilBits);  // of the screen, bound by now
+    GLint r = 0, g = 0, b = 0;
+    glGetIntegerv(GL_RED_BITS, &r);
+    glGetIntegerv(GL_GREEN_BITS, &g);
+    glGetIntegerv(GL_BLUE_BITS, &b);
+    sd.cacheable = r == 8 && g == 8 && b == 8;
+  }
   sd.masked = stencilMasking_ && sd.stencilBits > 0 && sd.damage.boxes().size() > kScissorBoxes;
   if (!sd.masked)
     sd.damage.reduceTo(kScissorBoxes);
@@ -1245,6 +1367,31 @@ bool Renderer::trackScreen(Pass& pass, std::size_t firstSeen) {
   sd.clear = clearColor_;
   stats_.redrawnPixels += whole ? screenPixels : static_cast<double>(sd.damage.area());
   return !whole;
+}
+
+void Renderer::observeFirstRun(ScreenDamage& sd, bool comparable, bool fromClear) {
+  std::size_t same = 0;
+  if (comparable && sd.known && sd.cacheable) {
+    if (sd.now.sameAs(sd.before)) {
+      same = sd.now.size();
+    } else {
+      const std::size_t n = std::min(sd.now.size(), sd.before.size());
+      while (same < n && sd.now.same(same, sd.before, same))
+        ++same;
+    }
+  }
+  // The longest part of the first run that is as it was, ending where a command ends.
+  std::size_t units = 0, end = 0;
+  for (const ScreenDamage::RunEnd& e : sd.runEnds) {
+    if (e.units > same)
+      break;
+    units = e.units;
+    end = e.command;
+  }
+  const std::size_t firstQuad = fromClear ? 1 : 0;
+  if (units < firstQuad + LayerCache::kMinQuads)
+    units = end = 0;
+  layerCache_->observe(units, end);
 }
 
 std::size_t Renderer::bufferedQuads(const BatchState& bs) const {

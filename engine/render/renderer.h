@@ -33,6 +33,7 @@
 namespace eng {
 
 class Director;
+class LayerCache;
 class Node;
 class Scene;
 
@@ -94,6 +95,10 @@ struct FrameStats {
   double blendedPixels = 0, opaquePixels = 0;
   // Screen pixels the frame drew within (all of them when drawn whole; see damage tracking).
   double redrawnPixels = 0;
+  // The layer cache (layer_cache.h): quads drawn as part of its one quad instead of their own,
+  // and runs drawn into it.
+  int cachedQuads = 0;
+  int layerCacheBuilds = 0;
   int breaks[static_cast<int>(BatchBreak::kCount)] = {};
   int breaksFor(BatchBreak reason) const { return breaks[static_cast<int>(reason)]; }
 };
@@ -166,6 +171,11 @@ class Renderer {
   // without a stencil buffer, the boxes are joined into a few drawn one by one with the
   // scissor.
   void setStencilMasking(bool on) { stencilMasking_ = on; }
+  // On (the default), the run of quads a frame draws first, when it stayed the same for a few
+  // frames, is drawn once into a texture and then as one quad (layer_cache.h).
+  void setLayerCaching(bool on);
+  // The layer cache's texture memory (0 while there is none: it goes with its scene).
+  std::size_t layerCacheBytes() const;
   // The screen was drawn on by something other than this renderer's frames: the next frame
   // is drawn whole.
   void invalidateScreen();
@@ -384,6 +394,10 @@ class Renderer {
   // quad over the whole pass and are only counted (once per span: `countCovered`).
   void runSpanCommands(BatchState& bs, Pass& pass, std::size_t from, std::size_t to,
                        std::size_t firstSeen, bool countCovered);
+  // Tells the layer cache how much of the frame's first run is as it was last frame.
+  void observeFirstRun(ScreenDamage& sd, bool comparable, bool fromClear);
+  // The layer cache's run drawn into its texture, when it is to be built this frame.
+  void buildLayerCache(Pass& pass, std::size_t firstSeen, GLProgram* standard);
   // Many boxes: marked in the stencil, then the span drawn once within their bounds.
   void drawMaskedSpan(BatchState& bs, Pass& pass, std::size_t from, std::size_t to,
                       std::size_t firstSeen, bool clearFirst);
@@ -436,6 +450,13 @@ class Renderer {
   const ClipBox* damageBox_ = nullptr;
   Rect damageClipSpace_;  // the box in clip space, for the quads' test
   bool stencilMasking_ = true;
+  bool layerCaching_ = true;
+  std::unique_ptr<LayerCache> layerCache_;
+  bool layerCacheDue_ = true;  // its texture is made on the next frame (a new scene's first)
+  // While the screen pass is drawn from the layer cache: the commands of its order before this
+  // one are in the cache (0: none), and the quad that shows it.
+  std::size_t cachedEnd_ = 0;
+  Quad cacheQuad_;
   // While a span is drawn through the stencil mask: damageBox_ holds the boxes' bounds, and
   // these the boxes themselves (pixels, and clip space for the quads' test).
   bool masked_ = false;
