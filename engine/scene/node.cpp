@@ -391,13 +391,16 @@ void Node::updateWorld(const AffineTransform& parentToWorld) {
 }
 
 void Node::visitChildren(Renderer& renderer) {
-  const AffineTransform& world = world_;
+  // A copy: what the children draw may visit this node again elsewhere (into a render target)
+  // and change world_ meanwhile.
+  const AffineTransform world = world_;
+  const uint64_t version = worldVersion_;
   sortChildren();
   std::size_t i = 0;
   for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) {
     children_[i]->visit(renderer, world);
   }
-  draw(renderer, world);
+  draw(renderer, worldVersion_ == version ? world_ : world);
   for (; i < children_.size(); ++i)
     children_[i]->visit(renderer, world);
 }

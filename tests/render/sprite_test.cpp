@@ -441,12 +441,15 @@ class TargetPainter : public Node {
   Ref<RenderTarget> target;
   Node* shown = nullptr;
   void draw(Renderer&, const AffineTransform&) override {
-    if (!target || !shown)
+    if (!target || !shown || busy)
       return;
+    busy = true;  // `shown` may hold this painter
     target->begin();
     target->visitNode(shown);
     target->end();
+    busy = false;
   }
+  bool busy = false;
 };
 
 // Pixels in which two screens differ.
@@ -575,6 +578,31 @@ TEST_F(SpriteTest, KeptQuadsFollowEveryChange) {
     EXPECT_EQ(differingPixels(nextFrame, expected), 0);
     EXPECT_EQ(keptStats.submittedQuads, freshStats.submittedQuads);
     EXPECT_EQ(keptStats.culled, freshStats.culled);
+  }
+}
+
+// A child that draws its own parent into a render target within the frame visits the parent
+// again from there: the siblings after it still take the parent's place on the screen.
+TEST_F(SpriteTest, ANodeVisitedAgainByItsChildKeepsItsChildrenInPlace) {
+  Ref<Scene> scene = Scene::create();
+  Ref<Node> grandparent = Node::create();
+  grandparent->setPosition(100, 100);
+  Ref<Node> parent = Node::create();
+  parent->setPosition(100, 200);  // visited into the target, from (0, 0)
+  Ref<TargetPainter> painter = make<TargetPainter>();
+  painter->target = RenderTarget::create(128, 128);
+  painter->shown = parent.get();
+  parent->addChild(painter);
+  Ref<Sprite> red = Sprite::create("red.png");
+  red->setPosition(40, 60);
+  parent->addChild(red, 1);
+  grandparent->addChild(parent);
+  scene->addChild(grandparent);
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    const Image screen = drawScene(scene);
+    EXPECT_EQ(pixelAt(screen, 240, 360), kRed);
+    EXPECT_EQ(pixelAt(screen, 40, 60), kBlack);
   }
 }
 
