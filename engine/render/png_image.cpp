@@ -135,9 +135,27 @@ struct RowLayout {
   bool direct = false;  // 8 bits a channel, no gamma to apply: rows as stored, expanded
 };
 
+// The gamma an sRGB file states (1 / 2.2 in libpng's fixed point): read into sRGB rows, it
+// needs no conversion.
+constexpr png_fixed_point kSrgbFileGamma = 45455;
+
+// Whether the rows decode to sRGB as they are stored: no gamma stated, or sRGB's own (an sRGB
+// chunk, as libpng's writer and so our photos and screenshots have, states it and sRGB's end
+// points); no colour profile.
+bool storedAsSrgb(png_structp png, png_infop info) {
+  if (png_get_valid(png, info, PNG_INFO_iCCP))
+    return false;
+  const bool srgb = png_get_valid(png, info, PNG_INFO_sRGB) != 0;
+  if (png_get_valid(png, info, PNG_INFO_cHRM) && !srgb)
+    return false;
+  png_fixed_point gamma = 0;
+  return !png_get_valid(png, info, PNG_INFO_gAMA) ||
+         (png_get_gAMA_fixed(png, info, &gamma) && gamma == kSrgbFileGamma);
+}
+
 // Reads the header and asks for RGBA8 rows. `direct` is false for files whose colours need
-// converting (16-bit channels, a stated gamma or colour profile): those are left to the
-// simplified API, which converts them as decodePng does.
+// converting (16-bit channels, another gamma, end points or a colour profile): those are left
+// to the simplified API, which converts them as decodePng does.
 bool readLayout(png_structp png, png_infop info, RowLayout* layout) {
   if (setjmp(png_jmpbuf(png)))
     return false;
@@ -146,9 +164,7 @@ bool readLayout(png_structp png, png_infop info, RowLayout* layout) {
   layout->height = png_get_image_height(png, info);
   const int depth = png_get_bit_depth(png, info);
   const int type = png_get_color_type(png, info);
-  layout->direct = depth <= 8 && !png_get_valid(png, info, PNG_INFO_gAMA) &&
-                   !png_get_valid(png, info, PNG_INFO_iCCP) &&
-                   !png_get_valid(png, info, PNG_INFO_cHRM);
+  layout->direct = depth <= 8 && storedAsSrgb(png, info);
   if (!layout->direct)
     return true;
   if (type == PNG_COLOR_TYPE_PALETTE)

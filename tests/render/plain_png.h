@@ -12,8 +12,8 @@
 namespace eng::test {
 
 // `image` as an RGBA PNG without a stated gamma, as the asset build's pages are (libpng's
-// low-level writer).
-inline std::string encodePlainPng(const Image& image, bool interlaced) {
+// low-level writer); with `gamma` (libpng's fixed point, 45455 is sRGB's) a gAMA chunk states it.
+inline std::string encodePlainPng(const Image& image, bool interlaced, png_fixed_point gamma = 0) {
   std::string bytes;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -31,6 +31,8 @@ inline std::string encodePlainPng(const Image& image, bool interlaced) {
                static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGBA,
                interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
+  if (gamma > 0)
+    png_set_gAMA_fixed(png, info, gamma);
   std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
   for (int y = 0; y < image.height; ++y)
     rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(image.pixel(0, y));

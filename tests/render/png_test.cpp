@@ -148,16 +148,17 @@ TEST(PngForTexture, EveryColourTypeMatchesTheStraightDecoderPremultiplied) {
     png_uint_32 format;
     int margin;
     bool opaque;
+    bool inBands;  // the rows decode as stored
   };
   const std::vector<Case> cases = {
-      {"rgba with a transparent border", PNG_FORMAT_RGBA, 3, false},
-      {"rgba opaque", PNG_FORMAT_RGBA, 0, true},
-      {"rgb", PNG_FORMAT_RGB, 0, true},
-      {"grey", PNG_FORMAT_GRAY, 0, true},
-      {"grey and alpha", PNG_FORMAT_GA, 2, false},
-      {"palette", PNG_FORMAT_RGB_COLORMAP, 0, true},
-      {"palette with alpha (tRNS)", PNG_FORMAT_RGBA_COLORMAP, 4, false},
-      {"16-bit linear (gamma to convert)", PNG_FORMAT_LINEAR_RGB_ALPHA, 1, false},
+      {"rgba with a transparent border", PNG_FORMAT_RGBA, 3, false, true},
+      {"rgba opaque", PNG_FORMAT_RGBA, 0, true, true},
+      {"rgb", PNG_FORMAT_RGB, 0, true, true},
+      {"grey", PNG_FORMAT_GRAY, 0, true, true},
+      {"grey and alpha", PNG_FORMAT_GA, 2, false, true},
+      {"palette", PNG_FORMAT_RGB_COLORMAP, 0, true, true},
+      {"palette with alpha (tRNS)", PNG_FORMAT_RGBA_COLORMAP, 4, false, true},
+      {"16-bit linear (gamma to convert)", PNG_FORMAT_LINEAR_RGB_ALPHA, 1, false, false},
   };
   for (const Case& c : cases) {
     const std::string bytes = encodeAs(art(37, 23, c.margin, c.opaque), c.format);
@@ -190,8 +191,9 @@ TEST(PngForTexture, EveryColourTypeMatchesTheStraightDecoderPremultiplied) {
       EXPECT_EQ(measured.height, 23);
       EXPECT_EQ(measured.opaque, e.opaque);
       EXPECT_EQ(measured.visible, e.visible);
-      // libpng's writer states a gamma: colours to convert, which come whole.
-      EXPECT_EQ(bands.largestBand, 23);
+      // libpng's writer states sRGB for 8-bit files (rows as stored, in bands) and a linear
+      // gamma for 16-bit ones (colours to convert, which come whole).
+      EXPECT_EQ(bands.largestBand, c.inBands ? std::min(bandRows, 23) : 23);
     }
   }
 }
@@ -216,6 +218,40 @@ TEST(PngForTexture, PlainFilesComeInBandsOfRows) {
     EXPECT_EQ(bands.pixels, e.premultiplied.pixels);
     EXPECT_EQ(measured.visible, e.visible);
     EXPECT_FALSE(measured.opaque);
+  }
+}
+
+// A stated gamma of sRGB's own needs no conversion and comes in bands; any other is converted
+// as the straight decoder does, whole.
+TEST(PngForTexture, OnlyAGammaOtherThanSrgbsIsConverted) {
+  struct Case {
+    const char* name;
+    png_fixed_point gamma;
+    bool inBands;
+  };
+  const std::vector<Case> cases = {
+      {"sRGB's gamma", 45455, true},
+      {"linear", PNG_FP_1, false},
+      {"gamma 1.8", 55556, false},
+  };
+  const Image straightArt = art(37, 23, 3, false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = encodePlainPng(straightArt, false, c.gamma);
+    ASSERT_FALSE(bytes.empty());
+    Image straight;
+    std::string error;
+    ASSERT_TRUE(decodePng(bytes.data(), bytes.size(), &straight, &error)) << error;
+    EXPECT_EQ(straight.pixels == straightArt.pixels, c.inBands) << "converted unless sRGB's";
+    const Expected e = expectedFrom(straight);
+    BandCollector bands;
+    TextureImage measured;
+    ASSERT_TRUE(
+        decodePngForTextureInBands(bytes.data(), bytes.size(), 5, &bands, &measured, &error))
+        << error;
+    EXPECT_EQ(bands.next, 23);
+    EXPECT_EQ(bands.largestBand, c.inBands ? 5 : 23);
+    EXPECT_EQ(bands.pixels, e.premultiplied.pixels);
   }
 }
 
