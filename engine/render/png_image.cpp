@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "engine/render/texture.h"
 #include "engine/storage/file_utils.h"
@@ -467,14 +468,15 @@ bool encodePng(const Image& image, std::string* out, std::string* error) {
   png.format = PNG_FORMAT_RGBA;
   // One pass into room for the largest PNG these pixels can make: asking for the exact size
   // first would compress the whole image twice (half the time of every photo and screenshot).
+  // The room is left uninitialised: only the pages the encoder writes (a photo's 0.2 of its
+  // 2.9 MB) are ever touched, and the result is copied out at its size.
   png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
-  std::string bytes(size, '\0');
-  if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, image.pixels.data(), 0, nullptr)) {
+  const std::unique_ptr<char[]> room(new char[size]);
+  if (!png_image_write_to_memory(&png, room.get(), &size, 0, image.pixels.data(), 0, nullptr)) {
     setError(error, std::string("PNG encoding failed: ") + png.message);
     return false;
   }
-  bytes.resize(size);
-  *out = std::move(bytes);
+  out->assign(room.get(), size);
   return true;
 }
 

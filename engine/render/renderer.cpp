@@ -1672,13 +1672,13 @@ Image readFramebuffer(GLuint fbo, int x, int y, int width, int height) {
   image.pixels.resize(static_cast<std::size_t>(width) * height * 4);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  std::vector<uint8_t> bottomUp(image.pixels.size());
-  glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+  // Bottom row first as read: turned upright in place (no second copy of a photo's 2.9 MB).
   const std::size_t row = static_cast<std::size_t>(width) * 4;
-  for (int r = 0; r < height; ++r) {
-    std::memcpy(&image.pixels[static_cast<std::size_t>(r) * row],
-                &bottomUp[static_cast<std::size_t>(height - 1 - r) * row], row);
-  }
+  uint8_t* rows = image.pixels.data();
+  for (std::size_t top = 0, bottom = static_cast<std::size_t>(height) - 1; top < bottom;
+       ++top, --bottom)
+    std::swap_ranges(rows + top * row, rows + (top + 1) * row, rows + bottom * row);
   return image;
 }
 
