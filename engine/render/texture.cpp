@@ -171,6 +171,8 @@ uint64_t newContentId() {
 Texture2D::Texture2D() : GraphicsResource(Stage::Texture) {}
 
 Texture2D::~Texture2D() {
+  if (releasedByCache_)
+    TextureCache::instance().forgetReleased(this);
   if (name_)
     glDeleteTextures(1, &name_);
 }
@@ -243,9 +245,33 @@ static bool firstFailureOf(const std::string& fileName) {
   return reported.insert(fileName).second;
 }
 
+TextureCache::~TextureCache() {
+  forgetReleased();
+}
+
+void TextureCache::forgetReleased() {
+  for (auto& entry : released_)
+    entry.second->releasedByCache_ = false;
+  released_.clear();
+}
+
+void TextureCache::forgetReleased(Texture2D* texture) {
+  texture->releasedByCache_ = false;
+  if (auto it = released_.find(texture->fileName_); it != released_.end() && it->second == texture)
+    released_.erase(it);
+  else  // renamed since
+    std::erase_if(released_, [texture](const auto& entry) { return entry.second == texture; });
+}
+
 Texture2D* TextureCache::addImage(const std::string& fileName) {
   if (auto it = textures_.find(fileName); it != textures_.end())
     return it->second.get();
+  if (auto it = released_.find(fileName); it != released_.end()) {
+    Texture2D* kept = it->second;
+    forgetReleased(kept);
+    textures_[fileName] = Ref<Texture2D>(kept);
+    return kept;
+  }
   const std::string path = resolve(fileName);
   if (path.empty()) {
     if (firstFailureOf(fileName))
@@ -287,9 +313,19 @@ Texture2D* TextureCache::textureForKey(const std::string& fileName) const {
 
 void TextureCache::removeTextureForKey(const std::string& fileName) {
   textures_.erase(fileName);
+  if (auto it = released_.find(fileName); it != released_.end())
+    forgetReleased(it->second);
 }
 
 void TextureCache::removeAllTextures() {
+  for (auto& [key, texture] : textures_) {
+    // Only the cache's own files: a texture cached under another key is not that file's.
+    if (texture->refCount() > 1 && texture->origin_ == Texture2D::Origin::File &&
+        texture->fileName_ == key) {
+      texture->releasedByCache_ = true;
+      released_[key] = texture.get();
+    }
+  }
   textures_.clear();
   decoded_.clear();
 }

@@ -139,7 +139,8 @@ class Texture2D : public RefCounted, private GraphicsResource {
   Rect visible_{0, 0, -1, -1};
   std::string fileName_;
   Origin origin_ = Origin::Pixels;
-  Image kept_;  // premultiplied, for Origin::Pixels only
+  bool releasedByCache_ = false;  // let go by removeAllTextures while drawn elsewhere
+  Image kept_;                    // premultiplied, for Origin::Pixels only
   uint64_t contentId_ = newContentId();
 };
 
@@ -192,10 +193,16 @@ class TextureCache {
 
   static TextureCache& instance();
 
+  TextureCache() = default;
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+  ~TextureCache();
+
   // Without a resolver a file name is used as a path as it stands.
   void setResolver(Resolver resolver) {
     resolver_ = std::move(resolver);
     decoded_.clear();
+    forgetReleased();
     ++resolverGeneration_;
   }
   std::string resolve(const std::string& fileName) const;
@@ -214,15 +221,26 @@ class TextureCache {
   // Caches a texture made elsewhere under `key`.
   void addTexture(const std::string& key, Texture2D* texture);
   Texture2D* textureForKey(const std::string& fileName) const;
+  // The next request of `fileName` loads the file again (it may have been rewritten).
   void removeTextureForKey(const std::string& fileName);
-  // Drops every cached texture; textures still used by sprites live on until those let go.
+  // Drops every cached texture; textures still used by sprites live on until those let go,
+  // and one of a file asked for again meanwhile is taken back rather than loaded a second time.
   void removeAllTextures();
   // Drops the textures that only the cache holds (nothing draws with them); returns how many.
   std::size_t removeUnusedTextures();
   std::size_t size() const { return textures_.size(); }
 
  private:
+  friend class Texture2D;
+  // Forgets the textures let go of (all, or the one being destroyed).
+  void forgetReleased();
+  void forgetReleased(Texture2D* texture);
+
   std::unordered_map<std::string, Ref<Texture2D>> textures_;
+  // What removeAllTextures let go of while sprites still draw it, by file name; a texture
+  // leaves when it is destroyed. The photo's capture empties the cache while its scene and the
+  // gallery built next both show the tree's background.
+  std::unordered_map<std::string, Texture2D*> released_;
   std::unordered_map<std::string, TextureImage> decoded_;
   Resolver resolver_;
   unsigned resolverGeneration_ = 0;

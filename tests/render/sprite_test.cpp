@@ -235,6 +235,50 @@ TEST_F(SpriteTest, TextureCacheSharesAndForgets) {
   EXPECT_EQ(pixelAt(drawScene(scene), 50, 50), kRed);
 }
 
+// After the cache let go of everything, a file still drawn is taken back when asked for again
+// (one copy in memory); one nothing drew any more, or one asked to be forgotten, loads afresh.
+TEST_F(SpriteTest, TexturesStillDrawnAreTakenBackAfterTheCacheLetGo) {
+  TextureCache& cache = TextureCache::instance();
+  Ref<Sprite> keeps = Sprite::create("red.png");
+  ASSERT_TRUE(keeps);
+  Texture2D* drawn = keeps->texture();
+  cache.removeAllTextures();
+  EXPECT_EQ(cache.size(), 0u);
+  EXPECT_EQ(cache.addImage("red.png"), drawn) << "taken back, not loaded again";
+  EXPECT_EQ(cache.addImage("red.png"), drawn);
+
+  // Rewritten and forgotten by name: the next request shows the new file.
+  cache.removeAllTextures();
+  writeSolidPng("red.png", 4, 4, {0, 255, 0, 255});
+  cache.removeTextureForKey("red.png");
+  Ref<Sprite> fresh = Sprite::create("red.png");
+  ASSERT_TRUE(fresh);
+  EXPECT_NE(fresh->texture(), drawn);
+  Ref<Scene> scene = Scene::create();
+  keeps->setPosition(50, 50);
+  fresh->setPosition(150, 50);
+  scene->addChild(keeps);
+  scene->addChild(fresh);
+  const Image screen = drawScene(scene);
+  EXPECT_EQ(pixelAt(screen, 50, 50), kRed) << "the old sprite keeps its texture";
+  EXPECT_EQ(pixelAt(screen, 150, 50), (Rgba{0, 255, 0, 255}));
+  Director::instance().reset();
+  view().renderer().installInto(Director::instance());
+
+  // Let go of while drawn, then no longer drawn: gone, and loaded again when asked for.
+  cache.removeAllTextures();
+  scene = nullptr;
+  keeps = nullptr;
+  fresh = nullptr;
+  Ref<Sprite> again = Sprite::create("red.png");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(cache.size(), 1u);
+  Ref<Scene> next = Scene::create();
+  again->setPosition(50, 50);
+  next->addChild(again);
+  EXPECT_EQ(pixelAt(drawScene(next), 50, 50), (Rgba{0, 255, 0, 255}));
+}
+
 // When the director lets go of a replaced scene, the cache drops the textures nothing holds
 // any more (the old scene's, and ones only ever cached) and keeps those still drawn or held;
 // pushing a scene lets go of nothing.
