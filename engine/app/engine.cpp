@@ -9,7 +9,13 @@ namespace eng {
 
 Engine& Engine::instance() {
   // Never destroyed, like the director: objects alive at exit may still reach it.
-  static Engine* engine = new Engine();
+  static Engine* engine = [] {
+    auto* made = new Engine();
+    // A scene's sounds go with it as its textures do: decoded effects nothing plays are freed
+    // (and decoded again when next played).
+    made->director().setSceneReleasedHook("audio", [made] { made->audio_.unloadIdleEffects(); });
+    return made;
+  }();
   return *engine;
 }
 

@@ -196,6 +196,26 @@ void AudioEngine::unloadEffect(const std::string& name) {
   chunks_.erase(it);
 }
 
+std::size_t AudioEngine::unloadIdleEffects() {
+  if (!device_)
+    return 0;
+  std::size_t freed = 0;
+  for (auto it = chunks_.begin(); it != chunks_.end();) {
+    // A channel keeps the last sound it played after it ends: only a playing one counts.
+    bool playing = false;
+    for (int ch = 0; ch < static_cast<int>(channels_.size()) && !playing; ++ch)
+      playing = device_->playing(ch) && device_->soundOn(ch) == it->second;
+    if (playing) {
+      ++it;
+      continue;
+    }
+    device_->freeSound(it->second);
+    it = chunks_.erase(it);
+    ++freed;
+  }
+  return freed;
+}
+
 int AudioEngine::freeChannel() {
   const int count = static_cast<int>(channels_.size());
   for (int ch = 0; ch < count; ++ch) {

@@ -90,6 +90,9 @@ class AudioEngine {
   bool preloadEffect(const std::string& name);
   // Stops the effects that use the sound and frees its decoded data.
   void unloadEffect(const std::string& name);
+  // Frees the decoded data of every sound no effect is playing; returns how many went. The
+  // next play decodes its file again.
+  std::size_t unloadIdleEffects();
   // Volume 0..1 for all effects, the playing ones included.
   void setEffectsVolume(float volume);
   float effectsVolume() const { return effectsVolume_; }

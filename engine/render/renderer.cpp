@@ -377,7 +377,7 @@ bool Renderer::init(std::string* error) {
 
 void Renderer::installInto(Director& director) {
   director.setRenderer(this);
-  director.setSceneReleasedHook([this] {
+  director.setSceneReleasedHook("render", [this] {
     layerCache_->release();
     layerCacheDue_ = true;
     releaseUnusedMemory();

@@ -134,8 +134,10 @@ void Director::applyPendingSwitch() {
   const Scene* before = running_.get();
   const bool keptBelow = before && !stack_.empty() && stack_.back().get() == before;
   setNextScene(next);
-  if (before && !keptBelow && sceneReleased_)
-    sceneReleased_();
+  if (before && !keptBelow) {
+    for (const auto& [owner, hook] : sceneReleased_)
+      hook();
+  }
 }
 
 void Director::mainLoop(float deltaSeconds) {

@@ -4,7 +4,9 @@
 // and feeds frames, touches, keys and lifecycle events.
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/actions/action_manager.h"
@@ -47,8 +49,15 @@ class Director {
   // The vertical scale new scenes get (values below 1 squeeze); read on every switch.
   void setSceneSqueeze(std::function<float()> ratio) { squeeze_ = std::move(ratio); }
   // Runs after a switch lets go of the scene that was running (replaced or popped, not pushed
-  // below the new one), once the director no longer holds it: what only it used can go.
-  void setSceneReleasedHook(std::function<void()> hook) { sceneReleased_ = std::move(hook); }
+  // below the new one), once the director no longer holds it: what only it used can go. One
+  // hook per owner (the renderer's textures, the audio's decoded sounds); setting an owner's
+  // hook again replaces it, an empty one removes it.
+  void setSceneReleasedHook(const std::string& owner, std::function<void()> hook) {
+    if (hook)
+      sceneReleased_[owner] = std::move(hook);
+    else
+      sceneReleased_.erase(owner);
+  }
 
   // --- clock ---
   void setAnimationInterval(double seconds) { interval_ = seconds; }
@@ -96,7 +105,7 @@ class Director {
   std::vector<Ref<Scene>> stack_;  // pushed scenes below the running one
   bool popPending_ = false;
   std::function<float()> squeeze_;
-  std::function<void()> sceneReleased_;
+  std::map<std::string, std::function<void()>> sceneReleased_;
 
   double interval_ = 1.0 / 60.0;
   bool animating_ = true;

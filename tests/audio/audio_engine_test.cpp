@@ -266,6 +266,25 @@ TEST_F(AudioEngineTest, Mp3PlaysAsMusicAndEffect) {
   EXPECT_TRUE(audio_.isBackgroundMusicPlaying());
 }
 
+// When a scene goes, the sounds nothing plays are freed; a playing one stays and plays on, and
+// a freed one plays again when asked (decoded anew).
+TEST_F(AudioEngineTest, IdleSoundsAreFreedAndPlayAgain) {
+  const int looping = audio_.playEffect("tap button.wav", true);
+  const int stopped = audio_.playEffect("chime.wav");
+  ASSERT_GT(looping, 0);
+  ASSERT_GT(stopped, 0);
+  audio_.stopEffect(stopped);
+  EXPECT_EQ(audio_.unloadIdleEffects(), 1u) << "the chime, which a channel still names";
+  EXPECT_TRUE(audio_.isEffectPlaying(looping));
+  EXPECT_EQ(audio_.unloadIdleEffects(), 0u);
+  const int again = audio_.playEffect("chime.wav");
+  EXPECT_GT(again, 0);
+  EXPECT_TRUE(audio_.isEffectPlaying(again));
+  EXPECT_EQ(audio_.playingEffectCount(), 2);
+  audio_.stopAllEffects();
+  EXPECT_EQ(audio_.unloadIdleEffects(), 2u);
+}
+
 TEST_F(AudioEngineTest, PauseAllAndResumeAll) {
   ASSERT_TRUE(audio_.playBackgroundMusic("chime.wav", true));
   ASSERT_GT(audio_.playEffect("tap button.wav", true), 0);

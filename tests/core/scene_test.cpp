@@ -43,6 +43,31 @@ TEST_F(SceneSwitchTest, NewScenesAreSqueezedAboutTheTopEdgeAndLeavingOnesRestore
   EXPECT_TRUE(second->isRunning());
 }
 
+// Every owner's hook runs when a replaced scene is let go (not when one is pushed over it);
+// an owner's hook set again replaces its last one, an empty one removes it.
+TEST_F(SceneSwitchTest, EveryOwnersReleaseHookRunsWhenASceneIsLetGo) {
+  int textures = 0, sounds = 0, replaced = 0;
+  director.setSceneReleasedHook("test textures", [&] { ++replaced; });
+  director.setSceneReleasedHook("test textures", [&] { ++textures; });
+  director.setSceneReleasedHook("test sounds", [&] { ++sounds; });
+  director.runWithScene(Scene::create());
+  director.mainLoop(kFrame);
+  director.pushScene(Scene::create());
+  director.mainLoop(kFrame);
+  EXPECT_EQ(textures + sounds, 0) << "the scene pushed over stays";
+  director.replaceScene(Scene::create());
+  director.mainLoop(kFrame);
+  EXPECT_EQ(textures, 1);
+  EXPECT_EQ(sounds, 1);
+  EXPECT_EQ(replaced, 0);
+  director.setSceneReleasedHook("test sounds", nullptr);
+  director.replaceScene(Scene::create());
+  director.mainLoop(kFrame);
+  EXPECT_EQ(textures, 2);
+  EXPECT_EQ(sounds, 1);
+  director.setSceneReleasedHook("test textures", nullptr);
+}
+
 TEST_F(SceneSwitchTest, RatioOfOneScalesNothing) {
   Ref<Scene> first = Scene::create();
   director.runWithScene(first);
