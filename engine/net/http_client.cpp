@@ -100,6 +100,10 @@ namespace {}  // namespace
 
 HttpClient::HttpClient(MainQueue& queue, HttpSettings settings)
     : queue_(queue), settings_(std::move(settings)), alive_(std::make_shared<int>(0)) {
+  // Offline, every request is refused here: no worker, and no TLS library set up for nothing
+  // (OpenSSL's start alone is 2 MB of memory).
+  if (settings_.offline)
+    return;
   initHttpGlobal();
   worker_ = createHttpTransport(queue_, settings_, alive_);
 }
@@ -120,7 +124,7 @@ void HttpClient::send(HttpRequest request, HttpHandler handler) {
   };
   std::string refusal = settings_.offline ? std::string("offline: no network")
                                           : refusalReason(request, settings_.allowPlainHttp);
-  if (refusal.empty() && !worker_->ready())
+  if (refusal.empty() && (!worker_ || !worker_->ready()))
     refusal = "the HTTP worker could not start";
   if (!refusal.empty()) {
     logLine(kLogTag, request.method + " " + request.url + " refused: " + refusal);

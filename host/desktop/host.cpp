@@ -249,10 +249,11 @@ int Host::start() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("EGL_PLATFORM", "surfaceless", 0);
   }
-  // libcurl's global state is set up before any thread exists.
-  eng::initHttpGlobal();
   eng::HttpSettings http;
   http.offline = options_.adServerUrl.empty();
+  // libcurl's global state is set up before any thread exists (offline it is never used).
+  if (!http.offline)
+    eng::initHttpGlobal();
   http.allowPlainHttp = !http.offline;
   if (!options_.adCaFile.empty()) {
     std::string why;

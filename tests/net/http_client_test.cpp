@@ -286,8 +286,10 @@ TEST_F(HttpClientTest, RefusedRequestsFailThroughTheQueueAndNeverLeave) {
     bool allowPlainHttp;
     HttpRequest request;
     const char* errorPart;
+    bool offline = false;  // a client made offline has no transport at all
   };
   const Case cases[] = {
+      {"offline", true, adsRequest("http://" + host + path), "offline: no network", true},
       {"plain http by default", false, adsRequest("http://" + host + path), "plain http"},
       {"plain http, upper case", false, adsRequest("HTTP://" + host + path), "plain http"},
       {"ftp", true, adsRequest("ftp://" + host + path), "scheme \"ftp\""},
@@ -307,6 +309,7 @@ TEST_F(HttpClientTest, RefusedRequestsFailThroughTheQueueAndNeverLeave) {
     SCOPED_TRACE(c.name);
     HttpSettings settings = localSettings();
     settings.allowPlainHttp = c.allowPlainHttp;
+    settings.offline = c.offline;
     HttpClient client(queue_, settings);
     Outcome outcome;
     client.send(c.request, recordInto(outcome));
