@@ -313,6 +313,11 @@ std::size_t Renderer::layerCacheBytes() const {
   return layerCache_->bytes();
 }
 
+void Renderer::releaseLayerCache() {
+  layerCache_->release();
+  layerCacheDue_ = layerCaching_;
+}
+
 void Renderer::setLayerCaching(bool on) {
   layerCaching_ = on;
   if (!on)
@@ -925,7 +930,11 @@ void Renderer::execute(Pass& pass) {
   if (!bs.standard)
     bs.standard = ProgramCache::instance().standardProgram();
   cachedEnd_ = 0;
-  if (pass.screen && layerCaching_) {
+  // Not while scenes change: both scenes' textures are loaded then, and the cache (5.4 MB
+  // with its depth and stencil) would be made and drawn into for a fade's last few frames.
+  const bool switching =
+      dynamic_cast<const TransitionScene*>(Director::instance().runningScene()) != nullptr;
+  if (pass.screen && layerCaching_ && !switching) {
     if (layerCacheDue_) {
       // A scene's first frame is drawn whole anyway: the texture is made here rather than in
       // a frame at rest (and takes no memory until it is drawn into).

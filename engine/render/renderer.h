@@ -176,6 +176,10 @@ class Renderer {
   void setLayerCaching(bool on);
   // The layer cache's texture memory (0 while there is none: it goes with its scene).
   std::size_t layerCacheBytes() const;
+  // Lets go of the layer cache's texture now, before a scene that replaces the one on screen
+  // is built (its textures load while the leaving scene's are still held). No cache is made or
+  // drawn while a transition runs; the next scene makes its own.
+  void releaseLayerCache();
   // The screen was drawn on by something other than this renderer's frames: the next frame
   // is drawn whole.
   void invalidateScreen();

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/core/log.h"
+#include "engine/render/renderer.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/render/transition_fade.h"
 #include "engine/scene/director.h"
@@ -141,6 +142,8 @@ void goTo(Place place, int level) {
   // scene's pages go with it (the level map would keep an activity's page all its life).
   eng::SpriteFrameCache::instance().beginSceneBuild();
   eng::Director& director = eng::Director::instance();
+  if (eng::Renderer* renderer = director.renderer())
+    renderer->releaseLayerCache();
   if (how == flow::Switch::kAtOnce)
     director.replaceScene(factory());
   else

@@ -12,6 +12,7 @@
 #include "engine/render/layer_cache.h"
 #include "engine/render/render_target.h"
 #include "engine/render/sprite.h"
+#include "engine/render/transition_fade.h"
 #include "game/common/sprite_with_hue.h"
 #include "tests/render/gl_test_support.h"
 
@@ -273,6 +274,45 @@ TEST_F(LayerCacheTest, AStillRunIsDrawnIntoTheCacheOnceAndGoesWithItsScene) {
   d.mainLoop(0);
   Image screen;
   builds = 0;
+  for (int f = 0; f < 2 * kSettleFrames; ++f) {
+    screen = nextFrame(next);
+    builds += r.lastFrameStats().layerCacheBuilds;
+  }
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(r.layerCacheBytes(), screenBytes);
+  EXPECT_EQ(differingPixels(screen, uncached(next)), 0);
+  Director::instance().reset();
+}
+
+// A scene is built while the one it replaces still shows: the cache goes before the build and
+// none is made or drawn while the fade runs; the new scene makes its own once it is alone.
+TEST_F(LayerCacheTest, NoCacheIsHeldWhileScenesChange) {
+  Renderer& r = view().renderer();
+  const std::size_t screenBytes = static_cast<std::size_t>(kViewWidth) * kViewHeight * 8;
+  World w = build();
+  for (int f = 0; f < 2 * kSettleFrames; ++f)
+    nextFrame(w);
+  ASSERT_EQ(r.layerCacheBytes(), screenBytes);
+  r.releaseLayerCache();
+  EXPECT_EQ(r.layerCacheBytes(), 0u);
+
+  World next = build();
+  next.translucent->setPosition(100, 500);
+  constexpr float kFadeSeconds = 0.5f, kFrame = 1.0f / 60;
+  Director& d = Director::instance();
+  d.replaceScene(TransitionFade::create(kFadeSeconds, next.scene));
+  int fadeFrames = 0;
+  for (; d.runningScene() != next.scene.get() && fadeFrames < 60; ++fadeFrames) {
+    d.mainLoop(kFrame);
+    if (d.runningScene() == next.scene.get())
+      break;  // the fade ended in this frame, which the new scene drew alone
+    EXPECT_EQ(r.layerCacheBytes(), 0u) << "fade frame " << fadeFrames;
+    EXPECT_EQ(r.lastFrameStats().cachedQuads, 0);
+  }
+  ASSERT_EQ(d.runningScene(), next.scene.get()) << "the fade ends";
+  EXPECT_GE(fadeFrames, LayerCache::kStableFrames + 1) << "long enough to have cached";
+  Image screen;
+  int builds = 0;
   for (int f = 0; f < 2 * kSettleFrames; ++f) {
     screen = nextFrame(next);
     builds += r.lastFrameStats().layerCacheBuilds;
