@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "engine/render/layer_cache.h"
+#include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "tests/common/activity_fixture.h"
@@ -94,6 +96,20 @@ TEST_F(PhotoTest, FullHeightTransparentPngWithoutTheInterface) {
     for (const Probe& p : probes)
       EXPECT_EQ(pixelAt(image, p.x, p.y), p.expected) << p.what << " at " << p.x << ", " << p.y;
   }
+}
+
+// The capture lets go of memory first: the texture cache's and the screen's layer cache; a
+// scene that stays caches its still layers again and looks as before.
+TEST_F(PhotoTest, TheCaptureLetsGoOfTheLayerCacheAndTheSceneCachesAgain) {
+  eng::Renderer& renderer = view().renderer();
+  frames(eng::LayerCache::kStableFrames + 2);
+  ASSERT_GT(renderer.layerCacheBytes(), 0u) << "the still scene is drawn from its cache";
+  const eng::Image before = view().readScreen();
+  ASSERT_TRUE(capture());
+  EXPECT_EQ(renderer.layerCacheBytes(), 0u);
+  frames(eng::LayerCache::kStableFrames + 2);
+  EXPECT_GT(renderer.layerCacheBytes(), 0u) << "made again";
+  EXPECT_TRUE(view().readScreen().pixels == before.pixels);
 }
 
 TEST_F(PhotoTest, InterfaceComesBackWhateverItsStateWas) {

@@ -61,6 +61,9 @@ bool takeScenePhoto(eng::Node* layer, const std::string& fileName,
   // The photo shows the full height even while a banner squeezes the scene.
   banner_space::lift(scene);
   eng::TextureCache::instance().removeAllTextures();
+  // The screen's layer cache too (5.4 MB beside the target's own): a scene switch follows,
+  // and a scene that stays makes it again.
+  renderer->releaseLayerCache();
 
   std::string error;
   eng::Ref<eng::RenderTarget> target = eng::RenderTarget::create(
