@@ -164,27 +164,6 @@ class DamageTest : public GlTest {
     return w;
   }
 
-  // Where two screens differ: the number of pixels and the first one (design space).
-  static std::string difference(const Image& a, const Image& b) {
-    if (a.width != b.width || a.height != b.height)
-      return "sizes differ";
-    int count = 0, firstX = -1, firstY = -1;
-    for (int y = 0; y < a.height; ++y) {
-      for (int x = 0; x < a.width; ++x) {
-        if (std::memcmp(a.pixel(x, y), b.pixel(x, y), 4) != 0) {
-          if (count++ == 0) {
-            firstX = x;
-            firstY = a.height - 1 - y;
-          }
-        }
-      }
-    }
-    if (count == 0)
-      return "";
-    return std::to_string(count) + " pixels, the first at (" + std::to_string(firstX) + ", " +
-           std::to_string(firstY) + ")";
-  }
-
   // The same frame drawn whole.
   Image wholeFrame(const Ref<Scene>& scene) {
     view().renderer().invalidateScreen();
@@ -314,7 +293,7 @@ TEST_F(DamageTest, EveryKindOfChangeLeavesTheWholeFramesPicture) {
       }
       EXPECT_GT(tracked.redrawn, 0);
       for (int f = 0; f < 2; ++f)
-        EXPECT_EQ(difference(tracked.screens[f], whole.screens[f]), "") << "frame " << f;
+        EXPECT_EQ(screenDifference(tracked.screens[f], whole.screens[f]), "") << "frame " << f;
     }
   }
 }
@@ -392,7 +371,7 @@ TEST_F(DamageTest, StencilMarksOfEarlierFramesNeverLetAFrameDrawOutsideItsBoxes)
     for (int f = 0; f < c.after; ++f)
       tracked = snowfall();
     EXPECT_EQ(masked, c.after);
-    EXPECT_EQ(difference(tracked, wholeFrame(w.scene)), "");
+    EXPECT_EQ(screenDifference(tracked, wholeFrame(w.scene)), "");
     Director::instance().reset();
   }
 }
@@ -419,7 +398,7 @@ TEST_F(DamageTest, WhatACustomCommandDrewGoesWithIt) {
   drawScene(w.scene);
   painter->removeFromParent();
   const Image tracked = drawScene(w.scene);
-  EXPECT_EQ(difference(tracked, wholeFrame(w.scene)), "");
+  EXPECT_EQ(screenDifference(tracked, wholeFrame(w.scene)), "");
 }
 
 // Watches the draw list and does nothing with it; while one watches, the renderer takes every
@@ -489,7 +468,7 @@ TEST_F(DamageTest, SpritesSubmittedInlineDrawWhatWatchedSubmissionsDraw) {
     FrameStats inlineStats, watchedStats;
     const Image inlined = play(c, false, &inlineStats);
     const Image watched = play(c, true, &watchedStats);
-    EXPECT_EQ(difference(inlined, watched), "");
+    EXPECT_EQ(screenDifference(inlined, watched), "");
     EXPECT_EQ(inlineStats.quads, watchedStats.quads);
     EXPECT_EQ(inlineStats.culled, watchedStats.culled);
     EXPECT_EQ(inlineStats.submittedQuads, watchedStats.submittedQuads);
@@ -504,8 +483,8 @@ TEST_F(DamageTest, AFrameWithoutChangeDrawsNothingAndKeepsThePicture) {
   const FrameStats st = view().renderer().lastFrameStats();
   EXPECT_EQ(st.drawCalls, 0);
   EXPECT_EQ(st.redrawnPixels, 0);
-  EXPECT_EQ(difference(first, second), "");
-  EXPECT_EQ(difference(second, wholeFrame(w.scene)), "");
+  EXPECT_EQ(screenDifference(first, second), "");
+  EXPECT_EQ(screenDifference(second, wholeFrame(w.scene)), "");
 }
 
 TEST_F(DamageTest, ABufferOfUnknownOrOlderPictureIsDrawnEnough) {

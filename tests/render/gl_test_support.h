@@ -26,6 +26,7 @@ using test_support::kViewWidth;
 using test_support::near;
 using test_support::pixelAt;
 using test_support::Rgba;
+using test_support::screenDifference;
 
 class GlTest : public ::testing::Test {
  public:

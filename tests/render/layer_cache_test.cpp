@@ -130,17 +130,6 @@ class LayerCacheTest : public GlTest {
     r.setLayerCaching(true);
     return screen;
   }
-
-  static int differingPixels(const Image& a, const Image& b) {
-    if (a.width != b.width || a.height != b.height)
-      return -1;
-    int count = 0;
-    for (int y = 0; y < a.height; ++y) {
-      for (int x = 0; x < a.width; ++x)
-        count += std::memcmp(a.pixel(x, y), b.pixel(x, y), 4) != 0;
-    }
-    return count;
-  }
 };
 
 TEST_F(LayerCacheTest, EveryChangeInTheCachedRunShowsInTheNextFrame) {
@@ -197,13 +186,13 @@ TEST_F(LayerCacheTest, EveryChangeInTheCachedRunShowsInTheNextFrame) {
     ASSERT_LT(r.lastFrameStats().redrawnPixels, kViewWidth * kViewHeight / 4.0);
     c.change(w);
     const Image changed = nextFrame(w);
-    EXPECT_EQ(differingPixels(changed, uncached(w)), 0);
+    EXPECT_EQ(screenDifference(changed, uncached(w)), "");
     // And once the changed run is cached again.
     for (int f = 0; f < kSettleFrames; ++f)
       nextFrame(w);
     EXPECT_GT(r.lastFrameStats().cachedQuads, 0);
     const Image recached = nextFrame(w);
-    EXPECT_EQ(differingPixels(recached, uncached(w)), 0);
+    EXPECT_EQ(screenDifference(recached, uncached(w)), "");
     r.setClearColor({0, 0, 0, 1});
     Director::instance().reset();
   }
@@ -243,7 +232,7 @@ TEST_F(LayerCacheTest, NothingIsCachedWhileItAnimates) {
       const Image screen = nextFrame(w);
       mostCached = std::max(mostCached, r.lastFrameStats().cachedQuads);
       if (f == 3 * kSettleFrames) {
-        EXPECT_EQ(differingPixels(screen, uncached(w)), 0);
+        EXPECT_EQ(screenDifference(screen, uncached(w)), "");
       }
     }
     EXPECT_EQ(mostCached, c.mostCached);
@@ -280,7 +269,7 @@ TEST_F(LayerCacheTest, AStillRunIsDrawnIntoTheCacheOnceAndGoesWithItsScene) {
   }
   EXPECT_EQ(builds, 1);
   EXPECT_EQ(r.layerCacheBytes(), screenBytes);
-  EXPECT_EQ(differingPixels(screen, uncached(next)), 0);
+  EXPECT_EQ(screenDifference(screen, uncached(next)), "");
   Director::instance().reset();
 }
 
@@ -319,7 +308,7 @@ TEST_F(LayerCacheTest, NoCacheIsHeldWhileScenesChange) {
   }
   EXPECT_EQ(builds, 1);
   EXPECT_EQ(r.layerCacheBytes(), screenBytes);
-  EXPECT_EQ(differingPixels(screen, uncached(next)), 0);
+  EXPECT_EQ(screenDifference(screen, uncached(next)), "");
   Director::instance().reset();
 }
 

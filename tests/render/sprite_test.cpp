@@ -496,18 +496,6 @@ class TargetPainter : public Node {
   bool busy = false;
 };
 
-// Pixels in which two screens differ.
-int differingPixels(const Image& a, const Image& b) {
-  if (a.width != b.width || a.height != b.height)
-    return -1;
-  int count = 0;
-  for (int y = 0; y < a.height; ++y) {
-    for (int x = 0; x < a.width; ++x)
-      count += std::memcmp(a.pixel(x, y), b.pixel(x, y), 4) != 0 ? 1 : 0;
-  }
-  return count;
-}
-
 // A sprite keeps its quad in clip space from frame to frame while nothing it is drawn from
 // changes. After any change, the screen must show what sprites drawn for the first time show.
 TEST_F(SpriteTest, KeptQuadsFollowEveryChange) {
@@ -618,8 +606,8 @@ TEST_F(SpriteTest, KeptQuadsFollowEveryChange) {
     const Image expected = drawScene(fresh.scene);
     const FrameStats freshStats = r.lastFrameStats();
     reset();
-    EXPECT_EQ(differingPixels(afterChange, expected), 0);
-    EXPECT_EQ(differingPixels(nextFrame, expected), 0);
+    EXPECT_EQ(screenDifference(afterChange, expected), "");
+    EXPECT_EQ(screenDifference(nextFrame, expected), "");
     EXPECT_EQ(keptStats.submittedQuads, freshStats.submittedQuads);
     EXPECT_EQ(keptStats.culled, freshStats.culled);
   }
