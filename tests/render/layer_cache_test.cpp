@@ -22,6 +22,8 @@ namespace {
 constexpr int kFlakes = 10;
 // Frames played at rest before a change: enough for the run to be cached.
 constexpr int kSettleFrames = LayerCache::kStableFrames + 2;
+// The cache's whole budget: one screen of colour and of depth-stencil.
+constexpr std::size_t kCacheBytes = static_cast<std::size_t>(kViewWidth) * kViewHeight * 8;
 
 class LayerCacheTest : public GlTest {
  protected:
@@ -119,6 +121,20 @@ class LayerCacheTest : public GlTest {
     ++w.frame;
     placeFlakes(w);
     return drawScene(w.scene);
+  }
+
+  // Draws `frames` frames; the caches built meanwhile, and the last screen.
+  struct Settled {
+    int builds = 0;
+    Image screen;
+  };
+  Settled settle(World& w, int frames) {
+    Settled settled;
+    for (int f = 0; f < frames; ++f) {
+      settled.screen = nextFrame(w);
+      settled.builds += view().renderer().lastFrameStats().layerCacheBuilds;
+    }
+    return settled;
   }
 
   // The screen as drawn without the cache.
@@ -242,18 +258,11 @@ TEST_F(LayerCacheTest, NothingIsCachedWhileItAnimates) {
 
 TEST_F(LayerCacheTest, AStillRunIsDrawnIntoTheCacheOnceAndGoesWithItsScene) {
   Renderer& r = view().renderer();
-  // One screen of colour and of depth-stencil, no more.
-  const std::size_t screenBytes = static_cast<std::size_t>(kViewWidth) * kViewHeight * 8;
   World w = build();
-  int builds = 0;
-  for (int f = 0; f < 6 * kSettleFrames; ++f) {
-    nextFrame(w);
-    builds += r.lastFrameStats().layerCacheBuilds;
-  }
-  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(settle(w, 6 * kSettleFrames).builds, 1);
   // The background, figure, translucent, hue sprite, the group's three and the target.
   EXPECT_EQ(r.lastFrameStats().cachedQuads, 8);
-  EXPECT_EQ(r.layerCacheBytes(), screenBytes);
+  EXPECT_EQ(r.layerCacheBytes(), kCacheBytes);
   // The next scene, alike but for one sprite, shows nothing of the last one's cache and gets
   // a cache of its own in the same budget.
   World next = build();
@@ -261,15 +270,10 @@ TEST_F(LayerCacheTest, AStillRunIsDrawnIntoTheCacheOnceAndGoesWithItsScene) {
   Director& d = Director::instance();
   d.replaceScene(next.scene);
   d.mainLoop(0);
-  Image screen;
-  builds = 0;
-  for (int f = 0; f < 2 * kSettleFrames; ++f) {
-    screen = nextFrame(next);
-    builds += r.lastFrameStats().layerCacheBuilds;
-  }
-  EXPECT_EQ(builds, 1);
-  EXPECT_EQ(r.layerCacheBytes(), screenBytes);
-  EXPECT_EQ(screenDifference(screen, uncached(next)), "");
+  const Settled settled = settle(next, 2 * kSettleFrames);
+  EXPECT_EQ(settled.builds, 1);
+  EXPECT_EQ(r.layerCacheBytes(), kCacheBytes);
+  EXPECT_EQ(screenDifference(settled.screen, uncached(next)), "");
   Director::instance().reset();
 }
 
@@ -277,11 +281,9 @@ TEST_F(LayerCacheTest, AStillRunIsDrawnIntoTheCacheOnceAndGoesWithItsScene) {
 // none is made or drawn while the fade runs; the new scene makes its own once it is alone.
 TEST_F(LayerCacheTest, NoCacheIsHeldWhileScenesChange) {
   Renderer& r = view().renderer();
-  const std::size_t screenBytes = static_cast<std::size_t>(kViewWidth) * kViewHeight * 8;
   World w = build();
-  for (int f = 0; f < 2 * kSettleFrames; ++f)
-    nextFrame(w);
-  ASSERT_EQ(r.layerCacheBytes(), screenBytes);
+  settle(w, 2 * kSettleFrames);
+  ASSERT_EQ(r.layerCacheBytes(), kCacheBytes);
   r.releaseLayerCache();
   EXPECT_EQ(r.layerCacheBytes(), 0u);
 
@@ -300,15 +302,10 @@ TEST_F(LayerCacheTest, NoCacheIsHeldWhileScenesChange) {
   }
   ASSERT_EQ(d.runningScene(), next.scene.get()) << "the fade ends";
   EXPECT_GE(fadeFrames, LayerCache::kStableFrames + 1) << "long enough to have cached";
-  Image screen;
-  int builds = 0;
-  for (int f = 0; f < 2 * kSettleFrames; ++f) {
-    screen = nextFrame(next);
-    builds += r.lastFrameStats().layerCacheBuilds;
-  }
-  EXPECT_EQ(builds, 1);
-  EXPECT_EQ(r.layerCacheBytes(), screenBytes);
-  EXPECT_EQ(screenDifference(screen, uncached(next)), "");
+  const Settled settled = settle(next, 2 * kSettleFrames);
+  EXPECT_EQ(settled.builds, 1);
+  EXPECT_EQ(r.layerCacheBytes(), kCacheBytes);
+  EXPECT_EQ(screenDifference(settled.screen, uncached(next)), "");
   Director::instance().reset();
 }
 
