@@ -383,8 +383,7 @@ bool Renderer::init(std::string* error) {
 void Renderer::installInto(Director& director) {
   director.setRenderer(this);
   director.setSceneReleasedHook("render", [this] {
-    layerCache_->release();
-    layerCacheDue_ = true;
+    releaseLayerCache();
     releaseUnusedMemory();
   });
   director.setFrameDrawer([this](Scene* scene) {
@@ -804,8 +803,8 @@ void Renderer::render() {
   refreshLane();
 }
 
-void Renderer::applyPass(const Pass& pass) {
-  if (finishBetweenFramebuffers_ && passFramebuffer_ && *passFramebuffer_ != pass.target.fbo) {
+void Renderer::bindFramebuffer(GLuint fbo, int widthPixels, int heightPixels) {
+  if (finishBetweenFramebuffers_ && passFramebuffer_ && *passFramebuffer_ != fbo) {
     // What was drawn into the last framebuffer is finished before another is drawn into.
     // llvmpipe otherwise bins the new drawing into a second scene while the first is still
     // being rasterised; when that happens only now and then (a render target's pass just
@@ -814,9 +813,13 @@ void Renderer::applyPass(const Pass& pass) {
     // the demo).
     glFinish();
   }
-  passFramebuffer_ = pass.target.fbo;
-  glBindFramebuffer(GL_FRAMEBUFFER, pass.target.fbo);
-  glViewport(0, 0, pass.target.widthPixels, pass.target.heightPixels);
+  passFramebuffer_ = fbo;
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glViewport(0, 0, widthPixels, heightPixels);
+}
+
+void Renderer::applyPass(const Pass& pass) {
+  bindFramebuffer(pass.target.fbo, pass.target.widthPixels, pass.target.heightPixels);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
@@ -932,9 +935,10 @@ void Renderer::execute(Pass& pass) {
   cachedEnd_ = 0;
   // Not while scenes change: both scenes' textures are loaded then, and the cache (5.4 MB
   // with its depth and stencil) would be made and drawn into for a fade's last few frames.
-  const bool switching =
-      dynamic_cast<const TransitionScene*>(Director::instance().runningScene()) != nullptr;
-  if (pass.screen && layerCaching_ && !switching) {
+  const auto switching = [] {
+    return dynamic_cast<const TransitionScene*>(Director::instance().runningScene()) != nullptr;
+  };
+  if (pass.screen && layerCaching_ && !switching()) {
     if (layerCacheDue_) {
       // A scene's first frame is drawn whole anyway: the texture is made here rather than in
       // a frame at rest (and takes no memory until it is drawn into).
@@ -1061,13 +1065,8 @@ void Renderer::buildLayerCache(Pass& pass, std::size_t firstSeen, GLProgram* sta
   }
   const std::size_t end = layerCache_->candidateEnd();
   // The run as a whole frame draws it onto the screen, from the clear; finished, as any
-  // pass, before and after (see applyPass).
-  const GLuint fbo = layerCache_->framebuffer();
-  if (finishBetweenFramebuffers_ && passFramebuffer_ && *passFramebuffer_ != fbo)
-    glFinish();
-  passFramebuffer_ = fbo;
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glViewport(0, 0, w, h);
+  // pass, before and after (see bindFramebuffer).
+  bindFramebuffer(layerCache_->framebuffer(), w, h);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_STENCIL_TEST);
   glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);

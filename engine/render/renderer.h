@@ -426,6 +426,8 @@ class Renderer {
   void bindVertices(const void* vertices, std::size_t quads);
   void interrupt(BatchState& bs);
   void resume(BatchState& bs, const Pass& pass);
+  // Binds a framebuffer and its viewport; on llvmpipe what the last one drew is finished first.
+  void bindFramebuffer(GLuint fbo, int widthPixels, int heightPixels);
   void applyPass(const Pass& pass);
   static Rect pixelsOf(const PassTarget& target, const Rect& designRect);
   // `designRect` as a scissor box of `target`, within `outer` when nested.
